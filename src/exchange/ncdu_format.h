@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <exception>
+
+// The JSON export format that ncdu writes with -o and reads with -f, and that gdu and
+// others share:
+//
+//   [1, minor, {metadata}, [ {root info}, {file}, [ {sub-folder info}, ... ], ... ]]
+//
+// A folder is an array whose first element describes the folder itself; a non-folder
+// is an object. Names are the file system's raw bytes and need not be valid UTF-8.
+namespace NcduFormat {
+
+inline constexpr int majorVersion = 1;
+inline constexpr int newestMinorVersion = 2;
+
+// One entry as the export describes it; fields the file leaves out keep these values.
+struct Item {
+    QByteArray name;
+    quint64 asize = 0; // apparent size: the length, what this program counts
+    quint64 dsize = 0; // disk usage
+    quint64 dev = 0;
+    quint64 ino = 0;
+    quint64 nlink = 0;
+    bool hardLinked = false; // hlnkc: one of several names of the same file
+    bool readError = false;  // a folder that could not be read (in full)
+    bool excluded = false;   // left out of the scan: counts nothing
+    bool notRegular = false; // notreg: neither a folder nor a regular file
+};
+
+// Why a file is not a readable export: where, what the format wants there, and what
+// stands there instead.
+struct FormatError final : std::exception {
+    FormatError(qint64 offset, QString expected, QString found);
+    const char *what() const noexcept override { return m_what.constData(); }
+    QString message() const;
+
+    qint64 offset;
+    QString expected;
+    QString found;
+
+private:
+    QByteArray m_what;
+};
+
+} // namespace NcduFormat
