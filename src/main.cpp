@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
         return 0;
     case CommandLine::Action::Export:
         // Headless: no application object, no display.
-        return runExportCommand(commandLine.exportFile, *commandLine.folder);
+        return runExportCommand(commandLine.exportFile, *commandLine.folder, commandLine.rules);
     case CommandLine::Action::Refuse:
         std::fputs(commandLine.text.constData(), stderr);
         return 2;

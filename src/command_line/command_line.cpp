@@ -127,6 +127,25 @@ void describeOptions(QCommandLineParser &parser, ProgramBuild build)
         import.setFlags(QCommandLineOption::HiddenFromHelp);
     }
     parser.addOptions({snapshot, export_, import});
+    // The counting rules, named as du, ncdu and gdu name theirs where they have one.
+    parser.addOptions({
+        {QStringLiteral("disk-usage"),
+         QStringLiteral("Show what files take on disk (blocks allocated, as du counts) instead of their lengths.")},
+        {QStringLiteral("links-once"), QStringLiteral("Count a file of several names (hard links) once, at the first name met.")},
+        {QStringLiteral("hidden"), QStringLiteral("Count names beginning with \".\" too; by default they are left out.")},
+        {QStringLiteral("folder-sizes"), QStringLiteral("Count each folder's own entry (its length, or its blocks) in its total.")},
+        {QStringLiteral("du-rules"),
+         QStringLiteral("Count as du does: --links-once, --hidden and --folder-sizes. With --disk-usage the figures\n"
+                        "are du's, without it du --apparent-size's.")},
+        {{QStringLiteral("x"), QStringLiteral("one-file-system")},
+         QStringLiteral("Stay on the root's file system: a folder on another counts as empty, and is marked.")},
+        {QStringLiteral("exclude"),
+         QStringLiteral("Leave out what matches the shell PATTERN, as du --exclude does (repeatable). A folder left\n"
+                        "out counts as empty, and is marked."),
+         QStringLiteral("PATTERN")},
+        {{QStringLiteral("X"), QStringLiteral("exclude-from")},
+         QStringLiteral("Leave out what matches any pattern in FILE, one a line (repeatable)."), QStringLiteral("FILE")},
+    });
     if (!withWindow) {
         parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The folder to scan: a path or a file:// URL."));
         return;
@@ -143,6 +162,27 @@ void describeOptions(QCommandLineParser &parser, ProgramBuild build)
     }
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The folder to open: a path or a file:// URL."),
                                  QStringLiteral("[FOLDER]"));
+}
+
+// The counting rules of a command line; what is wrong with them, naming the option.
+std::optional<QByteArray> readRules(const QCommandLineParser &parser, const PlaceholderArguments &arguments, ScanRules &rules)
+{
+    rules.diskUsage = parser.isSet(QStringLiteral("disk-usage"));
+    if (parser.isSet(QStringLiteral("du-rules")))
+        rules.countAsDu();
+    rules.linksOnce = rules.linksOnce || parser.isSet(QStringLiteral("links-once"));
+    rules.dotNames = rules.dotNames || parser.isSet(QStringLiteral("hidden"));
+    rules.folderSizes = rules.folderSizes || parser.isSet(QStringLiteral("folder-sizes"));
+    rules.oneFileSystem = parser.isSet(QStringLiteral("one-file-system"));
+    for (const QString &pattern : parser.values(QStringLiteral("exclude"))) {
+        if (const std::optional<QString> fault = rules.exclude.add(arguments.bytes(pattern)))
+            return "--exclude: " + fault->toLocal8Bit();
+    }
+    for (const QString &file : parser.values(QStringLiteral("exclude-from"))) {
+        if (const std::optional<QString> fault = rules.exclude.addFromFile(arguments.bytes(file)))
+            return "--exclude-from: " + fault->toLocal8Bit();
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -197,6 +237,11 @@ CommandLine parseCommandLine(int argc, char *argv[], ProgramBuild build)
             return refused(build, "--import FILE takes the place of FOLDER", true);
         commandLine.importFile = arguments.bytes(parser.value(QStringLiteral("import")));
     }
+    if (const std::optional<QByteArray> fault = readRules(parser, arguments, commandLine.rules))
+        return refused(build, *fault, false);
+    // An export was counted where it was made; only its figure can be chosen here.
+    if (commandLine.importFile && !commandLine.rules.countsAsDefault())
+        return refused(build, "--import FILE shows the export as it was counted; of the counting rules only --disk-usage applies", false);
     if (!folders.isEmpty()) {
         const QByteArray argument = arguments.bytes(folders.first());
         const FolderArgument named = folderOfArgument(argument);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/scan_rules.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,6 +22,8 @@ struct CommandLine {
     std::optional<QByteArray> importFile;
     // The version text for stdout, or why the command line was refused, for stderr.
     QByteArray text;
+    // How the scan counts, for the window and for --export.
+    ScanRules rules;
     // -platform was given, so Qt is told where to show the window.
     bool platformChosen = false;
 };
@@ -29,9 +33,12 @@ struct CommandLine {
 enum class ProgramBuild { WithWindow, CommandLineOnly };
 
 // zorvik-kavrona [options] [FOLDER]: FOLDER a path or a file:// URL; the options are
-// --help, --version, --export FILE and, with the window, --snapshot FILE.png, --import
-// FILE and Qt's own (-platform, -style, ...), which stay in argv for the application
-// object. Without the window, FOLDER is refused unless it is exported.
+// --help, --version, --export FILE, the counting rules (--disk-usage, --links-once,
+// --hidden, --folder-sizes, --du-rules, -x/--one-file-system, --exclude PATTERN,
+// -X/--exclude-from FILE) and, with the window, --snapshot FILE.png, --import FILE and
+// Qt's own (-platform, -style, ...), which stay in argv for the application object.
+// Without the window, FOLDER is refused unless it is exported. A rule's bad value (an
+// empty pattern, a pattern file that cannot be read) refuses the command line.
 CommandLine parseCommandLine(int argc, char *argv[], ProgramBuild build);
 
 // What --help prints. It names the program by its first argument, so it needs the

@@ -50,7 +50,7 @@ void say(const QByteArray &message)
 
 } // namespace
 
-int runExportCommand(const QByteArray &file, const QByteArray &rootPath)
+int runExportCommand(const QByteArray &file, const QByteArray &rootPath, const ScanRules &rules)
 {
     const QByteArray output = file == "-" ? QByteArray("standard output") : file;
     ExportTarget target;
@@ -65,7 +65,7 @@ int runExportCommand(const QByteArray &file, const QByteArray &rootPath)
     interruptible = &control;
     std::signal(SIGINT, stopOnInterrupt);
     std::signal(SIGTERM, stopOnInterrupt);
-    PosixFolderEnumerator fileSystem;
+    PosixFolderEnumerator fileSystem(rules);
     QString error;
     std::future<bool> export_ = std::async(std::launch::async, [&] {
         return exportFolder(fileSystem, rootPath, target.device(), control, error, {FolderScanJob::defaultThreads()});

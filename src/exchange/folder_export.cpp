@@ -76,6 +76,7 @@ private:
     {
         struct Open {
             Folder *folder;
+            quint64 device;
             size_t next = 0;
         };
         std::vector<Open> open;
@@ -83,11 +84,21 @@ private:
         const auto enter = [&](Folder &folder, QByteArrayView name) {
             if (!obtain(folder, walk))
                 return false;
-            writer.beginFolder(name, !folder.readable);
-            for (const ListedFile &file : folder.listing.namedFiles)
+            const FolderListing &listing = folder.listing;
+            if (listing.leftOut != LeftOut::No) {
+                writer.leftOut(name, listing.leftOut);
+                release(folder);
+                return !writer.failed();
+            }
+            // The device is told at the root and wherever it changes, as ncdu tells it.
+            const bool newDevice = listing.folderKnown && (open.empty() || open.back().device != listing.device);
+            const quint64 device = listing.folderKnown || open.empty() ? listing.device : open.back().device;
+            writer.beginFolder({name, !folder.readable, listing.folderKnown, listing.folderBytes, listing.folderDiskBytes,
+                                newDevice ? std::optional<quint64>(listing.device) : std::nullopt});
+            for (const ListedFile &file : listing.namedFiles)
                 writer.file(file);
             release(folder);
-            open.push_back({&folder});
+            open.push_back({&folder, device});
             return !writer.failed();
         };
 

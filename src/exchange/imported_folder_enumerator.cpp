@@ -21,8 +21,10 @@ public:
         listing.unreadable = m_tree.readError(folder);
         listing.hiddenNames = m_tree.holdsHiddenNames(folder);
         // The export's files live on only as their folder's sum.
-        if (detail != EntryDetail::NamesAndTypes)
+        if (detail != EntryDetail::NamesAndTypes) {
             listing.fileBytes = m_tree.fileBytes(folder);
+            listing.fileDiskBytes = m_tree.fileDiskBytes(folder);
+        }
         return true;
     }
 

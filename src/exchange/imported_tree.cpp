@@ -63,6 +63,11 @@ public:
         if (file.asize > ~quint64(0) - folder.fileBytes)
             ++folder.fileBytesCarried;
         folder.fileBytes += file.asize;
+        if (file.dsize > ~quint64(0) - folder.fileDiskBytes)
+            ++folder.fileDiskBytesCarried;
+        folder.fileDiskBytes += file.dsize;
+        if (!file.hasDsize)
+            ++m_tree.m_filesWithoutDiskUsage;
         ++folder.files;
     }
 

@@ -15,7 +15,8 @@ class ScanControl;
 
 // A folder tree read from an export, counted by the scan's own rules: names beginning
 // with "." are left out with everything below them; every name of a hard link counts;
-// a non-folder counts at its apparent size; a folder's own size does not count; a
+// a non-folder counts at its apparent size, and at its disk usage when that is chosen;
+// a folder's own size does not count; a
 // folder with a read error counts what was read; an excluded entry counts nothing (an
 // excluded folder stays, empty). Only folders are kept, each with the files lying
 // directly in it added up, so memory grows with the folders, not the files.
@@ -42,7 +43,14 @@ public:
     {
         return ByteCount(m_folders[folder].fileBytesCarried) << 64 | m_folders[folder].fileBytes;
     }
+    ByteCount fileDiskBytes(Index folder) const
+    {
+        return ByteCount(m_folders[folder].fileDiskBytesCarried) << 64 | m_folders[folder].fileDiskBytes;
+    }
     qint64 files(Index folder) const { return m_folders[folder].files; }
+    // How many counted files the export gave no disk usage (dsize): they count as
+    // taking none, which a disk-usage figure must say.
+    qint64 filesWithoutDiskUsage() const { return m_filesWithoutDiskUsage; }
     // An excluded folder was never read: it lists as an unreadable folder does.
     bool listable(Index folder) const { return !m_folders[folder].excluded; }
     // What its figures leave out: it could not be read in full where it was exported;
@@ -67,9 +75,11 @@ private:
         bool excluded = false;
         bool readError = false;
         bool hiddenNames = false;
-        // The files' lengths: what passed 2^64 is carried here, in room the flags leave.
+        // The files' lengths and disk usage: what passed 2^64 is carried here.
         quint32 fileBytesCarried = 0;
+        quint32 fileDiskBytesCarried = 0;
         quint64 fileBytes = 0;
+        quint64 fileDiskBytes = 0;
         qint64 files = 0;
     };
 
@@ -86,6 +96,7 @@ private:
     std::vector<Folder> m_folders;
     QByteArray m_names;
     QHash<ChildKey, Index> m_children;
+    qint64 m_filesWithoutDiskUsage = 0;
 };
 
 struct ImportedTree::Outcome {

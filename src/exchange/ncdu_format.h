@@ -30,6 +30,7 @@ struct Item {
     QByteArray name;
     quint64 asize = 0; // apparent size: the length, what this program counts
     quint64 dsize = 0; // disk usage
+    bool hasDsize = false; // the export said its disk usage
     quint64 dev = 0;
     quint64 ino = 0;
     quint64 nlink = 0;

@@ -290,6 +290,7 @@ private:
                     m_item.asize = readSize();
                 } else if (m_key == "dsize") {
                     m_item.dsize = readSize();
+                    m_item.hasDsize = true;
                 } else if (m_key == "dev") {
                     m_item.dev = readSize();
                 } else if (m_key == "ino") {

@@ -20,19 +20,41 @@ NcduWriter::NcduWriter(QIODevice &out, const QByteArray &programVersion, qint64 
     m_buffer += ",\"timestamp\":" + QByteArray::number(timestamp) + "}";
 }
 
-void NcduWriter::beginFolder(QByteArrayView name, bool readError)
+void NcduWriter::beginFolder(const FolderEntry &folder)
 {
     put(",\n[{\"name\":");
-    putName(name);
-    if (readError)
+    putName(folder.name);
+    if (folder.sizesKnown) {
+        put(",\"asize\":");
+        putNumber(folder.size);
+        put(",\"dsize\":");
+        putNumber(folder.diskBytes);
+    }
+    if (folder.device) {
+        put(",\"dev\":");
+        putNumber(*folder.device);
+    }
+    if (folder.readError)
         put(",\"read_error\":true");
     put("}");
     ++m_depth;
     flushIfFull();
 }
 
+void NcduWriter::leftOut(QByteArrayView name, LeftOut why)
+{
+    put(",\n{\"name\":");
+    putName(name);
+    put(why == LeftOut::OtherFileSystem ? ",\"excluded\":\"otherfs\"}" : ",\"excluded\":\"pattern\"}");
+    flushIfFull();
+}
+
 void NcduWriter::file(const ListedFile &file)
 {
+    if (file.excluded) {
+        leftOut(file.name, LeftOut::ByPattern);
+        return;
+    }
     put(",\n{\"name\":");
     putName(file.name);
     put(",\"asize\":");

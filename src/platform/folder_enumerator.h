@@ -2,6 +2,7 @@
 
 #include "platform/byte_count.h"
 #include "platform/name_list.h"
+#include "platform/scan_rules.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -19,30 +20,62 @@ struct ListedFile {
     quint64 diskBytes = 0;
     quint64 inode = 0;
     quint64 links = 1;
+    bool excluded = false; // left out by a pattern: only its name is known
 };
 
-// What one folder's listing adds up to, counted as the listing is read. Names beginning
-// with "." are passed over, files and folders alike ("." and ".." included), before
-// anything else is asked about them.
+// A file of more than one name, listed when the rules count such a file once: which
+// file it is, and what it added to its folder's figures.
+struct LinkedFile {
+    quint64 device = 0;
+    quint64 inode = 0;
+    quint64 size = 0;
+    quint64 diskBytes = 0;
+};
+
+// Why a folder was not listed although it could have been: a rule left it out.
+enum class LeftOut : quint8 { No, ByPattern, OtherFileSystem };
+
+// What one folder's listing adds up to, counted as the listing is read, by the walk's
+// rules. Unless they count them, names beginning with "." are passed over, files and
+// folders alike ("." and ".." always), before anything else is asked about them.
 struct FolderListing {
     NameList subFolders;                // names (the native bytes), in listing order
     ByteCount fileBytes = 0;            // the lengths of the other entries, when sizes were asked for
+    ByteCount fileDiskBytes = 0;        // what they take on disk, likewise
     qint64 files = 0;                   // how many other entries there were
-    // Each of the other entries, when names were asked for.
+    // Each of the other entries, when names were asked for; those a pattern left out
+    // by name only.
     std::vector<ListedFile> namedFiles;
+    // The files of more than one name among the other entries, when the rules count
+    // each once; their figures are in the sums above all the same.
+    std::vector<LinkedFile> linkedFiles;
+    // The folder's own entry, known when the rules count it or names were asked for.
+    bool folderKnown = false;
+    quint64 folderBytes = 0;
+    quint64 folderDiskBytes = 0;
+    quint64 device = 0;
     // What the figures leave out: the folder, or part of its listing, could not be read;
-    // a name beginning with "." (other than "." and "..") was passed over.
+    // a name beginning with "." (other than "." and "..") was passed over; a rule left
+    // the folder out whole.
     bool unreadable = false;
     bool hiddenNames = false;
+    LeftOut leftOut = LeftOut::No;
 
     void clear()
     {
         subFolders.clear();
         namedFiles.clear();
+        linkedFiles.clear();
         fileBytes = 0;
+        fileDiskBytes = 0;
         files = 0;
+        folderKnown = false;
+        folderBytes = 0;
+        folderDiskBytes = 0;
+        device = 0;
         unreadable = false;
         hiddenNames = false;
+        leftOut = LeftOut::No;
     }
 };
 
@@ -66,9 +99,10 @@ public:
     // of its own length. Returns false, with an empty listing, when the folder cannot be
     // listed: it is gone, not a folder, reached through a link, outside the root, access
     // is denied, it is a folder already on the way down to it (a loop), or it lies on a
-    // kernel pseudo file system such as /proc. The listing's unreadable flag tells the
-    // failures that are the system's (access denied, an I/O error) from those by rule
-    // and from a folder that is gone.
+    // kernel pseudo file system such as /proc, or the walk's rules leave it out. The
+    // listing's unreadable flag tells the failures that are the system's (access denied,
+    // an I/O error) from those by rule and from a folder that is gone; its leftOut tells
+    // the folders the rules left out.
     virtual bool list(const QByteArray &folderPath, EntryDetail detail, FolderListing &listing) = 0;
 
     // Whether list() would list the folder, found out without reading its entries
@@ -87,4 +121,11 @@ public:
     // A walk over the folders at and below rootPath. The root itself is never taken for
     // a loop, even when it is a bind mount of one of its own ancestors: it was chosen.
     virtual std::unique_ptr<FolderWalk> startWalk(const QByteArray &rootPath) = 0;
+
+    // The rules its walks list by, which the scans count by.
+    virtual const ScanRules &rules() const
+    {
+        static const ScanRules defaults;
+        return defaults;
+    }
 };

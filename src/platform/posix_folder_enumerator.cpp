@@ -105,41 +105,12 @@ int openLongPath(const QByteArray &path)
     return fd;
 }
 
-// Adds one entry of a listing to what the listing counts, and asks for its status only
-// when its length or its type is needed.
-void countEntry(int fd, const char *name, unsigned char type, EntryDetail detail, FolderListing &listing)
-{
-    if (name[0] == '.') {
-        if (!(name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            listing.hiddenNames = true;
-        return;
-    }
-    if (type == DT_DIR) {
-        listing.subFolders.append(name);
-        return;
-    }
-    if (type == DT_UNKNOWN || detail != EntryDetail::NamesAndTypes) {
-        struct stat status;
-        // An entry that vanished since the listing is passed over.
-        if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
-            return;
-        if (S_ISDIR(status.st_mode)) {
-            listing.subFolders.append(name);
-            return;
-        }
-        listing.fileBytes += quint64(status.st_size);
-        if (detail == EntryDetail::WithFileNames)
-            listing.namedFiles.push_back({name, quint64(status.st_size), quint64(status.st_blocks) * 512, quint64(status.st_ino),
-                                          quint64(status.st_nlink)});
-    }
-    ++listing.files;
-}
-
 class PosixFolderWalk final : public FolderWalk
 {
 public:
-    explicit PosixFolderWalk(const QByteArray &rootPath)
+    PosixFolderWalk(const QByteArray &rootPath, const ScanRules &rules)
         : m_rootPath(rootPath)
+        , m_rules(rules)
     {
         DescriptorBudget::process().reserve(DescriptorBudget::walkMinimum);
     }
@@ -157,8 +128,10 @@ public:
     {
         listing.clear();
         m_openError = 0;
+        m_leftOut = LeftOut::No;
         if (!reach(folderPath)) {
             listing.unreadable = isReadError(m_openError);
+            listing.leftOut = m_leftOut;
             return false;
         }
         Level &level = m_levels.back();
@@ -168,11 +141,24 @@ public:
             return false;
         }
         level.listed = true;
+        if (m_rules.folderSizes || detail == EntryDetail::WithFileNames) {
+            struct stat status;
+            if (::fstat(level.fd, &status) == 0) {
+                listing.folderKnown = true;
+                listing.folderBytes = quint64(status.st_size);
+                listing.folderDiskBytes = quint64(status.st_blocks) * 512;
+                listing.device = quint64(status.st_dev);
+            }
+        }
         readEntries(level, detail, listing);
         return true;
     }
 
-    bool reachable(const QByteArray &folderPath) override { return reach(folderPath); }
+    bool reachable(const QByteArray &folderPath) override
+    {
+        m_leftOut = LeftOut::No;
+        return reach(folderPath);
+    }
 
 private:
     // A folder on the way down from the root to the folder listed last. Its name is the
@@ -229,6 +215,10 @@ private:
             return false;
         }
         m_mounts = mounts;
+        if (m_rules.oneFileSystem) {
+            const std::optional<FileId> id = idOf(fd);
+            m_rootDevice = id ? id->device : 0;
+        }
         if (!m_canonicalRoot.isEmpty()) {
             for (const QByteArray &below : mounts.mountPointsBelow(withoutClosingSeparator(m_canonicalRoot)))
                 m_mountPointsBelowRoot.insert(below);
@@ -243,9 +233,23 @@ private:
     // Opens the sub-folder name of the deepest level and goes down into it.
     bool enter(const QByteArray &name)
     {
+        if (!m_rules.exclude.empty() && m_rules.exclude.matches(m_path, name)) {
+            m_leftOut = LeftOut::ByPattern;
+            return false;
+        }
         const int fd = openAt(m_levels.size() - 1, name.constData());
         if (fd < 0)
             return false;
+        // Another device is another file system, a mount point or not (a btrfs
+        // subvolume is none), as du -x tells them.
+        if (m_rules.oneFileSystem) {
+            const std::optional<FileId> id = idOf(fd);
+            if (!id || id->device != m_rootDevice) {
+                ::close(fd);
+                m_leftOut = LeftOut::OtherFileSystem;
+                return false;
+            }
+        }
         const qsizetype parentLength = m_path.size();
         m_path += name;
         m_path += folderSeparator;
@@ -417,7 +421,61 @@ private:
 #endif
     }
 
+    // Adds one entry of a listing to what the listing counts, and asks for its status
+    // only when its length or its type is needed.
+    void countEntry(int fd, const char *name, unsigned char type, EntryDetail detail, FolderListing &listing)
+    {
+        if (name[0] == '.') {
+            const bool dotOrDotDot = name[1] == '\0' || (name[1] == '.' && name[2] == '\0');
+            if (dotOrDotDot)
+                return;
+            if (!m_rules.dotNames) {
+                listing.hiddenNames = true;
+                return;
+            }
+        }
+        if (type == DT_DIR) {
+            // A folder a pattern leaves out is still a sub-folder: its listing says why
+            // it holds nothing.
+            listing.subFolders.append(name);
+            return;
+        }
+        if (!m_rules.exclude.empty() && m_rules.exclude.matches(m_path, name)) {
+            if (type == DT_UNKNOWN) {
+                struct stat status;
+                if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode)) {
+                    listing.subFolders.append(name);
+                    return;
+                }
+            }
+            if (detail == EntryDetail::WithFileNames)
+                listing.namedFiles.push_back({.name = name, .excluded = true});
+            return;
+        }
+        if (type == DT_UNKNOWN || detail != EntryDetail::NamesAndTypes) {
+            struct stat status;
+            // An entry that vanished since the listing is passed over.
+            if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                return;
+            if (S_ISDIR(status.st_mode)) {
+                listing.subFolders.append(name);
+                return;
+            }
+            const quint64 diskBytes = quint64(status.st_blocks) * 512;
+            listing.fileBytes += quint64(status.st_size);
+            listing.fileDiskBytes += diskBytes;
+            if (m_rules.linksOnce && status.st_nlink > 1)
+                listing.linkedFiles.push_back({quint64(status.st_dev), quint64(status.st_ino), quint64(status.st_size), diskBytes});
+            if (detail == EntryDetail::WithFileNames)
+                listing.namedFiles.push_back({name, quint64(status.st_size), diskBytes, quint64(status.st_ino), quint64(status.st_nlink)});
+        }
+        ++listing.files;
+    }
+
     QByteArray m_rootPath;
+    const ScanRules &m_rules;
+    dev_t m_rootDevice = 0; // when the rules keep to the root's file system
+    LeftOut m_leftOut = LeftOut::No; // why the last folder was not reached, when a rule said so
     QByteArray m_canonicalRoot; // empty where it cannot be told
     MountTable m_mounts;
     QSet<QByteArray> m_mountPointsBelowRoot; // relative to the root, without the final separator
@@ -435,5 +493,5 @@ private:
 
 std::unique_ptr<FolderWalk> PosixFolderEnumerator::startWalk(const QByteArray &rootPath)
 {
-    return std::make_unique<PosixFolderWalk>(rootPath);
+    return std::make_unique<PosixFolderWalk>(rootPath, m_rules);
 }

@@ -39,7 +39,7 @@ void cNodePopulater::PopulateNode(const QByteArray &sStartFolder)
         // A sub-folder made after the scan has no record: it shows 0 bytes, and its own
         // listing tells whether it can be opened.
         const std::optional<SizeRecord> record = cachedRecord(childPath);
-        const double size = record ? record->size : 0;
+        const double size = record ? figureOf(*record, m_figure) : 0;
         TreeNode *child = m_oTreeView ? m_oTreeView->addNode(&sStartFolder, &childPath, nodeText(childPath, name, size)) : nullptr;
         // A child that cannot be added (no tree, key in use) is skipped whole, so none of
         // its steps land on another node.
@@ -60,7 +60,7 @@ void cNodePopulater::SetRoot(const QByteArray &sRootFolder)
     tree.clearNodes();
     bool hasSubFolders = false;
     const double total = GetFolderSize(sRootFolder, hasSubFolders);
-    addRootNode(tree, sRootFolder, total);
+    addRootNode(tree, sRootFolder, shownSizeOf(sRootFolder).value_or(total));
 }
 
 void cNodePopulater::SetRootScanned(const QByteArray &sRootFolder, SizeCache &&records, double total)
@@ -68,7 +68,7 @@ void cNodePopulater::SetRootScanned(const QByteArray &sRootFolder, SizeCache &&r
     TreeControl &tree = requireTree();
     tree.clearNodes();
     colSizeCache = std::move(records);
-    addRootNode(tree, sRootFolder, total);
+    addRootNode(tree, sRootFolder, shownSizeOf(sRootFolder).value_or(total));
 }
 
 void cNodePopulater::RescanFolder(const QByteArray &folderPath, SizeCache &&records, double total)
@@ -77,14 +77,21 @@ void cNodePopulater::RescanFolder(const QByteArray &folderPath, SizeCache &&reco
     TreeNode *node = tree.node(folderPath);
     if (!node)
         return;
-    const double change = total - sizeOfTag(*node);
+    // The change in each figure: a folder without records on either side changes by
+    // what its node showed.
+    const std::optional<SizeRecord> before = colSizeCache.record(folderPath);
+    const std::optional<SizeRecord> after = records.record(folderPath);
+    const SizeRecord was = before.value_or(SizeRecord{false, sizeOfTag(*node), sizeOfTag(*node)});
+    const SizeRecord now = after.value_or(SizeRecord{false, total, total});
+    const double change = figureOf(now, m_figure) - sizeOfTag(*node);
 
     colSizeCache.removeAtOrBelow(folderPath);
     colSizeCache.addAll(records);
     for (QByteArray ancestor = parentFolderPath(folderPath); isAtOrBelow(ancestor, m_rootFolder) && !ancestor.isEmpty();
          ancestor = parentFolderPath(ancestor)) {
         if (std::optional<SizeRecord> updated = colSizeCache.record(ancestor)) {
-            updated->size += change;
+            updated->size += now.size - was.size;
+            updated->diskSize += now.diskSize - was.diskSize;
             colSizeCache.update(ancestor, *updated);
         }
         if (TreeNode *above = tree.node(ancestor))
@@ -92,7 +99,7 @@ void cNodePopulater::RescanFolder(const QByteArray &folderPath, SizeCache &&reco
     }
 
     // The folder's own node: its size, and its children made anew from the new records.
-    setNodeSize(*node, folderPath, total);
+    setNodeSize(*node, folderPath, figureOf(now, m_figure));
     const bool *populated = colPopulated.item(folderPath);
     const bool wasPopulated = populated && *populated;
     while (TreeNode *child = node->child()) {
@@ -107,6 +114,28 @@ void cNodePopulater::RescanFolder(const QByteArray &folderPath, SizeCache &&reco
     } else if (const std::optional<SizeRecord> record = cachedRecord(folderPath); record && record->hasSubFolders) {
         tree.addNode(&folderPath, nullptr, placeholderText);
     }
+}
+
+void cNodePopulater::setFigure(Figure figure)
+{
+    if (figure == m_figure)
+        return;
+    m_figure = figure;
+    if (!m_oTreeView)
+        return;
+    // Every node made is a folder this object keeps; a folder made after the scan has
+    // no record and shows 0 bytes in either figure.
+    for (int position = 1; position <= colPopulated.count(); ++position) {
+        const QByteArray folderPath = colPopulated.keyAt(position);
+        if (TreeNode *node = m_oTreeView->node(folderPath))
+            setNodeSize(*node, folderPath, shownSizeOf(folderPath).value_or(0));
+    }
+}
+
+std::optional<double> cNodePopulater::shownSizeOf(const QByteArray &folderPath) const
+{
+    const std::optional<SizeRecord> record = cachedRecord(folderPath);
+    return record ? std::optional<double>(figureOf(*record, m_figure)) : std::nullopt;
 }
 
 void cNodePopulater::setNodeSize(TreeNode &node, const QByteArray &folderPath, double size) const
@@ -157,8 +186,8 @@ std::optional<SizeRecord> cNodePopulater::cachedRecord(const QByteArray &folderP
 
 double cNodePopulater::ownFilesSizeOf(const TreeNode &node, double subFoldersSize) const
 {
-    if (const std::optional<double> counted = colSizeCache.ownFilesSize(node.key()))
-        return *counted;
+    if (const std::optional<FileSizes> counted = colSizeCache.ownFilesSize(node.key()))
+        return figureOf(*counted, m_figure);
     // A folder no scan counted (a tree filled by hand has only its nodes' sizes): what
     // its sub-folders leave of its size, and never less than nothing.
     return std::max(sizeOfTag(node) - subFoldersSize, 0.0);

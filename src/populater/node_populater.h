@@ -52,15 +52,23 @@ public:
     void SetRoot(const QByteArray &sRootFolder);
 
     // SetRoot with the scan already done, elsewhere: its records, with their marks,
-    // become the size cache.
+    // become the size cache. total is the root's length, for a root without a record.
     void SetRootScanned(const QByteArray &sRootFolder, SizeCache &&records, double total);
 
     // A fresh scan of a folder that has a node replaces the records of the folder and
     // everything below it, and the change in its total goes up to the root: every
-    // ancestor's record, text and tag. The folder's node is made anew below: filled in
-    // again when it had been, else given a placeholder when it has sub-folders. Nothing
-    // happens for a folder without a node. Errors go to the caller (OperationError).
+    // ancestor's record, text and tag, in both figures. The folder's node is made anew
+    // below: filled in again when it had been, else given a placeholder when it has
+    // sub-folders. Nothing happens for a folder without a node. total is the folder's
+    // length, for records without the folder's own. Errors go to the caller
+    // (OperationError).
     void RescanFolder(const QByteArray &folderPath, SizeCache &&records, double total);
+
+    // Which figure the nodes, rows and slices show: lengths (the default) or disk usage.
+    // Choosing the other writes every node's text and tag again from the records; a
+    // graph drawn before is the caller's to draw again.
+    Figure figure() const { return m_figure; }
+    void setFigure(Figure figure);
 
     const QByteArray &rootFolder() const { return m_rootFolder; }
 
@@ -83,6 +91,7 @@ private:
     QString nodeText(const QByteArray &folderPath, const QByteArray &name, double size) const;
     TreeControl &requireTree() const;
     double sizeOfTag(const TreeNode &node) const;
+    std::optional<double> shownSizeOf(const QByteArray &folderPath) const;
 
     FolderEnumerator &m_fileSystem;
     std::unique_ptr<FolderWalk> m_walk; // from the root, for the sub-folder listings
@@ -92,4 +101,5 @@ private:
     KeyedCollection<bool> colPopulated{pathKeyComparison}; // folder path → children made
     SizeCache colSizeCache{pathKeyComparison};
     QByteArray m_rootFolder;
+    Figure m_figure = Figure::Length;
 };

@@ -29,5 +29,9 @@ QString MarkText(quint8 marks)
         words << QStringLiteral("［読み取り不可］");
     if (marks & hiddenNamesMark)
         words << QStringLiteral("［隠し項目は除外］");
+    if (marks & leftOutByPatternMark)
+        words << QStringLiteral("［パターンで除外］");
+    if (marks & otherFileSystemMark)
+        words << QStringLiteral("［別のファイルシステム］");
     return words.join(QString());
 }

@@ -17,8 +17,8 @@ struct PendingFolder {
     quint8 marks = 0;
     bool hasSubFolders = false;
     qsizetype pathLength;
-    double ownFilesSize;
-    double size; // the own files', then with the sub-folders' added
+    FileSizes ownFiles;
+    FileSizes size; // the own files', then with the sub-folders' added
     size_t firstSubFolder;
     size_t nextSubFolder;
 };
@@ -40,8 +40,9 @@ double FolderSizeScan::GetFolderSize(const QByteArray &folderPath, bool &hasSubF
     auto enterFolder = [&](SizeCache::Folder folder) {
         listFolder(*walk, path, EntryDetail::WithSizes, listing, m_control);
         m_filesCounted += listing.files;
-        const SizeRecord own = ownRecord(listing);
-        pending.push_back({folder, marksOf(listing), own.hasSubFolders, path.size(), own.size, own.size, toEnter.size(), toEnter.size()});
+        const SizeRecord own = ownRecordOf(listing);
+        const FileSizes ownFiles{own.size, own.diskSize};
+        pending.push_back({folder, marksOf(listing), own.hasSubFolders, path.size(), ownFiles, ownFiles, toEnter.size(), toEnter.size()});
         // The sub-folders are made in the cache as they are found, and known by it.
         for (const QByteArrayView name : listing.subFolders)
             toEnter.push_back(m_colSizeCache.subFolder(folder, name));
@@ -60,15 +61,17 @@ double FolderSizeScan::GetFolderSize(const QByteArray &folderPath, bool &hasSubF
             enterFolder(subFolder);
             continue;
         }
-        storeRecord(folder.folder, {folder.hasSubFolders, folder.size}, folder.marks, folder.ownFilesSize);
+        storeRecord(folder.folder, {folder.hasSubFolders, folder.size.size, folder.size.diskSize}, folder.marks, folder.ownFiles);
         toEnter.resize(folder.firstSubFolder);
-        const double size = folder.size;
+        const FileSizes size = folder.size;
         const bool holdsSubFolders = folder.hasSubFolders;
         pending.pop_back();
         if (pending.empty()) {
             hasSubFolders = holdsSubFolders;
-            return size;
+            m_diskTotal = size.diskSize;
+            return size.size;
         }
-        pending.back().size += size;
+        pending.back().size.size += size.size;
+        pending.back().size.diskSize += size.diskSize;
     }
 }

@@ -13,7 +13,7 @@ struct Folder {
     Folder *parent = nullptr;
     std::span<Folder> subFolders; // in listing order
     // The folder's own files; once its record is stored, its total.
-    double size = 0;
+    FileSizes size;
     bool hasSubFolders = false;
     quint8 marks = 0;
     std::uint32_t depth = 0;
@@ -55,8 +55,8 @@ double ParallelFolderSizeScan::GetFolderSize(const QByteArray &folderPath, bool 
             }
             threadedWalk.list(*folder, walk, thread, EntryDetail::WithSizes, listing);
             files.fetch_add(listing.files, std::memory_order_relaxed);
-            const SizeRecord own = ownRecord(listing);
-            folder->size = own.size;
+            const SizeRecord own = ownRecordOf(listing);
+            folder->size = {own.size, own.diskSize};
             folder->hasSubFolders = own.hasSubFolders;
             folder->marks = marksOf(listing);
             if (folder->subFolders.empty()) {
@@ -87,10 +87,12 @@ double ParallelFolderSizeScan::GetFolderSize(const QByteArray &folderPath, bool 
         return folder;
     };
     for (Folder *folder = firstBelow(&root);;) {
-        const double ownFilesSize = folder->size;
-        for (const Folder &subFolder : folder->subFolders)
-            folder->size += subFolder.size;
-        storeRecord(folder->cached, {folder->hasSubFolders, folder->size}, folder->marks, ownFilesSize);
+        const FileSizes ownFilesSize = folder->size;
+        for (const Folder &subFolder : folder->subFolders) {
+            folder->size.size += subFolder.size.size;
+            folder->size.diskSize += subFolder.size.diskSize;
+        }
+        storeRecord(folder->cached, {folder->hasSubFolders, folder->size.size, folder->size.diskSize}, folder->marks, ownFilesSize);
         Folder *parent = folder->parent;
         if (!parent)
             break;
@@ -104,5 +106,6 @@ double ParallelFolderSizeScan::GetFolderSize(const QByteArray &folderPath, bool 
         folder = firstBelow(&sibling);
     }
     hasSubFolders = root.hasSubFolders;
-    return root.size;
+    m_diskTotal = root.size.diskSize;
+    return root.size.size;
 }

@@ -2,24 +2,25 @@
 
 SizeRecord SizeCache::recordOf(Folder folder) const
 {
-    return {bool(m_flags[folder] & hasSubFoldersFlag), m_sizes[folder]};
+    return {bool(m_flags[folder] & hasSubFoldersFlag), m_sizes[folder], m_diskSizes[folder]};
 }
 
-std::optional<double> SizeCache::ownFilesSizeOf(Folder folder) const
+std::optional<FileSizes> SizeCache::ownFilesSizeOf(Folder folder) const
 {
     if (!(m_flags[folder] & hasSubFoldersFlag))
-        return m_sizes[folder];
+        return FileSizes{m_sizes[folder], m_diskSizes[folder]};
     if (!(m_flags[folder] & ownFilesKnownFlag))
         return std::nullopt;
-    return m_ownFilesSizes.value(folder, 0);
+    return m_ownFilesSizes.value(folder);
 }
 
-void SizeCache::setRecord(Folder folder, const SizeRecord &record, quint8 marks, std::optional<double> ownFilesSize)
+void SizeCache::setRecord(Folder folder, const SizeRecord &record, quint8 marks, std::optional<FileSizes> ownFilesSize)
 {
     m_flags[folder] = quint8(hasRecordFlag | (record.hasSubFolders ? hasSubFoldersFlag : 0) | ((marks & marksMask) << marksShift)
                              | (ownFilesSize ? ownFilesKnownFlag : 0));
     m_sizes[folder] = record.size;
-    if (record.hasSubFolders && ownFilesSize && *ownFilesSize != 0)
+    m_diskSizes[folder] = record.diskSize;
+    if (record.hasSubFolders && ownFilesSize && *ownFilesSize != FileSizes{})
         m_ownFilesSizes.insert(folder, *ownFilesSize);
     else
         m_ownFilesSizes.remove(folder);
@@ -31,13 +32,14 @@ SizeCache::Folder SizeCache::recordedFolder(const QByteArray &path) const
     return found != FolderNames::none && hasRecord(found) ? found : FolderNames::none;
 }
 
-bool SizeCache::addRecord(Folder folder, const SizeRecord &record, quint8 marks, std::optional<double> ownFilesSize)
+bool SizeCache::addRecord(Folder folder, const SizeRecord &record, quint8 marks, std::optional<FileSizes> ownFilesSize)
 {
     if (hasRecord(folder))
         return false;
     while (m_flags.size() <= folder) {
         m_flags.push_back(0);
         m_sizes.push_back(0);
+        m_diskSizes.push_back(0);
     }
     m_order.push_back(folder);
     setRecord(folder, record, marks, ownFilesSize);
@@ -48,10 +50,11 @@ bool SizeCache::add(const QByteArray &path, const SizeRecord &record, quint8 mar
 {
     if (path.isEmpty())
         return false;
-    return addRecord(folder(path), record, marks, record.hasSubFolders ? std::nullopt : std::optional<double>(record.size));
+    return addRecord(folder(path), record, marks,
+                     record.hasSubFolders ? std::nullopt : std::optional<FileSizes>({record.size, record.diskSize}));
 }
 
-std::optional<double> SizeCache::ownFilesSize(const QByteArray &path) const
+std::optional<FileSizes> SizeCache::ownFilesSize(const QByteArray &path) const
 {
     const Folder found = recordedFolder(path);
     return found == FolderNames::none ? std::nullopt : ownFilesSizeOf(found);

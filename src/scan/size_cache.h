@@ -57,7 +57,7 @@ public:
     // The size of the files lying directly in the folder, as its scan counted them:
     // never its total less its sub-folders. Nothing for a path without a record, or
     // with one that did not say.
-    std::optional<double> ownFilesSize(const QByteArray &path) const;
+    std::optional<FileSizes> ownFilesSize(const QByteArray &path) const;
     // Replaces a path's record; false when it has none.
     bool update(const QByteArray &path, const SizeRecord &record);
 
@@ -77,27 +77,28 @@ public:
     QByteArrayView name(Folder folder) const { return m_names->nameOf(folder); }
     // False, storing nothing, when the folder has a record already. ownFilesSize is
     // the part of the record's size that is the folder's own files.
-    bool addRecord(Folder folder, const SizeRecord &record, quint8 marks, std::optional<double> ownFilesSize);
+    bool addRecord(Folder folder, const SizeRecord &record, quint8 marks, std::optional<FileSizes> ownFilesSize);
 
 private:
-    // A folder's record, beside its size. The marks take two bits.
-    enum : quint8 { hasRecordFlag = 1, hasSubFoldersFlag = 2, marksShift = 2, marksMask = 3, ownFilesKnownFlag = 16 };
+    // A folder's record, beside its sizes. The marks take four bits.
+    enum : quint8 { hasRecordFlag = 1, hasSubFoldersFlag = 2, marksShift = 2, marksMask = 15, ownFilesKnownFlag = 64 };
 
     // The folder of a path with a record; none for any other path.
     Folder recordedFolder(const QByteArray &path) const;
-    void setRecord(Folder folder, const SizeRecord &record, quint8 marks, std::optional<double> ownFilesSize);
+    void setRecord(Folder folder, const SizeRecord &record, quint8 marks, std::optional<FileSizes> ownFilesSize);
     bool hasRecord(Folder folder) const { return folder < m_flags.size() && (m_flags[folder] & hasRecordFlag); }
     SizeRecord recordOf(Folder folder) const;
     quint8 marksOf(Folder folder) const { return quint8((m_flags[folder] >> marksShift) & marksMask); }
-    std::optional<double> ownFilesSizeOf(Folder folder) const;
+    std::optional<FileSizes> ownFilesSizeOf(Folder folder) const;
 
     std::shared_ptr<FolderNames> m_names;
     // Indexed by folder, as far as the last folder with a record: names added since,
     // here or by a cache sharing them, have none.
     PagedArray<double> m_sizes;
+    PagedArray<double> m_diskSizes;
     PagedArray<quint8> m_flags;
     // The own files' size of a folder that holds sub-folders and files both; any other
     // folder's is its size, or 0. Kept apart, as few folders hold both.
-    QHash<Folder, double> m_ownFilesSizes;
+    QHash<Folder, FileSizes> m_ownFilesSizes;
     std::vector<Folder> m_order; // the folders with a record, in the order of adding
 };

@@ -98,7 +98,7 @@ int runWindowProgram(const CommandLine &commandLine, int argc, char *argv[])
     QApplication app(argc, argv);
     qInstallMessageHandler(qtMessageHandler);
     prepareApplication();
-    PosixFolderEnumerator fileSystem;
+    PosixFolderEnumerator fileSystem(commandLine.rules);
     fMain window(fileSystem);
 
     if (commandLine.action == CommandLine::Action::WriteSnapshot) {

@@ -95,23 +95,26 @@ private slots:
     // total: a rescan below updates the total, not them.
     void ownFilesAreKeptAsCounted()
     {
+        using Own = std::optional<FileSizes>;
         SizeCache cache(KeyComparison::Exact);
         const SizeCache::Folder root = cache.folder("/r/");
-        QVERIFY(cache.addRecord(cache.subFolder(root, "leaf"), {false, 5}, 0, 5.0));
-        QVERIFY(cache.addRecord(cache.subFolder(root, "bare"), {true, 0}, 0, 0.0));
-        QVERIFY(cache.addRecord(root, {true, 8}, 0, 3.0));
+        QVERIFY(cache.addRecord(cache.subFolder(root, "leaf"), {false, 5, 4096}, 0, FileSizes{5, 4096}));
+        QVERIFY(cache.addRecord(cache.subFolder(root, "bare"), {true, 0, 0}, 0, FileSizes{}));
+        QVERIFY(cache.addRecord(root, {true, 8, 12288}, 0, FileSizes{3, 8192}));
         QVERIFY(cache.add("/told/", {true, 9}));
-        QCOMPARE(cache.ownFilesSize("/r/leaf/"), std::optional<double>(5));
-        QCOMPARE(cache.ownFilesSize("/r/bare/"), std::optional<double>(0));
-        QCOMPARE(cache.ownFilesSize("/r/"), std::optional<double>(3));
+        QCOMPARE(cache.ownFilesSize("/r/leaf/"), Own({5, 4096}));
+        QCOMPARE(cache.ownFilesSize("/r/bare/"), Own({0, 0}));
+        QCOMPARE(cache.ownFilesSize("/r/"), Own({3, 8192}));
         QCOMPARE(cache.ownFilesSize("/told/"), std::nullopt);
         QCOMPARE(cache.ownFilesSize("/nowhere/"), std::nullopt);
 
-        QVERIFY(cache.update("/r/", {true, 100}));
-        QCOMPARE(cache.ownFilesSize("/r/"), std::optional<double>(3));
+        QVERIFY(cache.update("/r/", {true, 100, 20480}));
+        QCOMPARE(cache.record("/r/")->diskSize, 20480.0);
+        QCOMPARE(cache.ownFilesSize("/r/"), Own({3, 8192}));
         SizeCache apart(KeyComparison::Exact);
         apart.addAll(cache);
-        QCOMPARE(apart.ownFilesSize("/r/"), std::optional<double>(3));
+        QCOMPARE(apart.ownFilesSize("/r/"), Own({3, 8192}));
+        QCOMPARE(apart.record("/r/leaf/")->diskSize, 4096.0);
         QCOMPARE(apart.ownFilesSize("/told/"), std::nullopt);
         QCOMPARE(cache.removeAtOrBelow("/r/"), 3);
         QCOMPARE(cache.ownFilesSize("/r/"), std::nullopt);
