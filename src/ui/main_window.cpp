@@ -13,6 +13,7 @@
 #include "scan/folder_scan_job.h"
 #include "ui/app_icon.h"
 #include "ui/background_pictures.h"
+#include "ui/rules_text.h"
 #include "ui/elided_text.h"
 #include "ui/folder_picker.h"
 #include "ui/fonts.h"
@@ -110,6 +111,7 @@ fMain::fMain(FolderEnumerator &fileSystem, QWidget *parent)
     , cmdUp(place(new QToolButton(this), 722, 10, 50, 24, 9))
     , m_fileSystem(fileSystem)
     , m_background(windowBackground(devicePixelRatioF()))
+    , m_figure(fileSystem.rules().diskUsage ? Figure::DiskUsage : Figure::Length)
 {
     static const bool accessible = (QAccessible::installFactory(accessibleWindow), true);
     Q_UNUSED(accessible);
@@ -141,6 +143,7 @@ fMain::fMain(FolderEnumerator &fileSystem, QWidget *parent)
     picGraph->setAccessibleName(chartName);
     describe(List2, chartLinesName, QStringLiteral("円グラフの各部分と割合"));
     describe(lvwFolders, breakdownName, QStringLiteral("グラフに表示したフォルダの内訳: フォルダ名、容量、割合"));
+    showRules();
 
     m_redrawTimer.setSingleShot(true);
     m_redrawTimer.setInterval(40);
@@ -216,6 +219,13 @@ void fMain::chooseRoot(const QByteArray &folderPath)
 
 namespace {
 
+QString missingDiskUsageNote(qint64 files)
+{
+    return QStringLiteral("この書き出しファイルは %1 個のファイルのディスク使用量（dsize）を記録していないため、"
+                          "ディスク使用量では表示できません。ファイルの長さで表示します。")
+        .arg(files);
+}
+
 // An import that holds the file it reads, so that a stopped import may outlive the wait
 // for it.
 class FileImportJob final : public BackgroundJob
@@ -264,6 +274,10 @@ void fMain::openImported(ImportedRoot &&root, const QString &source)
     runHandler([&] {
         // The tree of the last import goes only once the new one stands.
         std::optional<ImportedRoot> last = std::exchange(m_imported, std::move(root));
+        if (m_figure == Figure::DiskUsage && m_imported->tree->filesWithoutDiskUsage() > 0) {
+            m_figure = Figure::Length;
+            QMessageBox::information(this, caption, missingDiskUsageNote(m_imported->tree->filesWithoutDiskUsage()));
+        }
         startTree(*m_imported->enumerator, m_imported->rootPath(), std::move(m_imported->records), m_imported->total);
         setWindowTitle(caption + QStringLiteral(" - ") + source);
     });
@@ -278,11 +292,41 @@ void fMain::startTree(FolderEnumerator &source, const QByteArray &rootPath, Size
     m_oPopulater->setOTreeView(trvFolders);
     m_oPopulater->setBreakdownList(lvwFolders);
     m_oPopulater->setChartLines(List2);
+    m_oPopulater->setFigure(m_figure);
     m_oPopulater->SetRootScanned(rootPath, std::move(records), total);
     m_oPopulater->PopulateNode(rootPath);
     // The chart and the list never go on showing a folder of the last root: they are
     // empty until a folder of the new one is clicked.
     clearGraph();
+    showRules();
+}
+
+void fMain::showRules()
+{
+    // An export was counted by the rules the import applies, whatever this scan's are.
+    static const ScanRules importRules;
+    const QString text = rulesText(m_imported ? importRules : m_fileSystem.rules(), m_figure);
+    for (QWidget *shows : std::initializer_list<QWidget *>{txtRootFolder, trvFolders}) {
+        shows->setToolTip(text);
+        shows->setAccessibleDescription(text);
+    }
+}
+
+void fMain::showFigure(Figure figure)
+{
+    if (figure == m_figure)
+        return;
+    if (figure == Figure::DiskUsage && m_imported && m_imported->tree->filesWithoutDiskUsage() > 0) {
+        QMessageBox::information(this, caption, missingDiskUsageNote(m_imported->tree->filesWithoutDiskUsage()));
+        return;
+    }
+    m_figure = figure;
+    showRules();
+    if (!m_oPopulater)
+        return;
+    m_oPopulater->setFigure(figure);
+    if (!m_graphedFolder.isEmpty())
+        graphFolder(m_graphedFolder);
 }
 
 void fMain::clearGraph()
@@ -414,6 +458,11 @@ void fMain::showFolderMenu(const QByteArray &folderPath, const QPoint &globalPos
     const QAction *copy = menu.actions().constLast();
     menu.addSeparator();
     QAction *rescan = menu.addAction(rescanText);
+    menu.addSeparator();
+    QAction *diskUsage = menu.addAction(diskUsageText);
+    diskUsage->setCheckable(true);
+    diskUsage->setChecked(m_figure == Figure::DiskUsage);
+    diskUsage->setToolTip(QStringLiteral("容量をファイルの長さではなく、ディスク上で使っている大きさ（du と同じ）で表示します"));
     // An export's paths name folders of the machine it was made on, if any: they are
     // never opened or scanned here.
     if (m_imported) {
@@ -429,6 +478,8 @@ void fMain::showFolderMenu(const QByteArray &folderPath, const QPoint &globalPos
         copyPath(folderPath);
     else if (chosen == rescan)
         rescanFolder(folderPath);
+    else if (chosen == diskUsage)
+        showFigure(diskUsage->isChecked() ? Figure::DiskUsage : Figure::Length);
 }
 
 QUrl fMain::folderUrl(const QByteArray &folderPath)

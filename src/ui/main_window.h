@@ -61,6 +61,7 @@ public:
     static inline const QString openFolderText = QStringLiteral("フォルダを開く");
     static inline const QString copyPathText = QStringLiteral("パスをコピー");
     static inline const QString rescanText = QStringLiteral("再集計");
+    static inline const QString diskUsageText = QStringLiteral("ディスク使用量で表示");
     static inline const QString importedTreeNote
         = QStringLiteral("書き出しファイルから読み込んだツリーです。その中のパスはこのコンピューターのフォルダとは限らないため、開いたり再集計したりできません。");
 
@@ -104,6 +105,10 @@ private:
     void openFolder(const QByteArray &folderPath);
     void copyPath(const QByteArray &folderPath);
     void rescanFolder(const QByteArray &folderPath);
+    // Shows lengths or disk usage, without a rescan; an export that did not give every
+    // file's disk usage keeps its lengths, and the person is told why.
+    void showFigure(Figure figure);
+    void showRules();
     void graphFolder(const QByteArray &folderPath);
     QByteArray folderForCommand() const;
     bool isSubFolderRow(const QByteArray &key) const;
@@ -123,4 +128,5 @@ private:
     QByteArray m_graphedFolder;
     QSize m_graphedSize; // the chart's size when it was drawn
     QTimer m_redrawTimer;
+    Figure m_figure;
 };

@@ -314,6 +314,54 @@ private slots:
         QVERIFY(!QFile::exists(missing + QStringLiteral(".png")));
     }
 
+    // A rule's bad value is a wrong command line: told, naming the option, before any
+    // window or scan; the rules that need a scan are refused with an import.
+    void badRuleValuesAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("told");
+        QTest::newRow("an empty pattern") << QStringList{"--exclude", "", "/"} << QByteArray("--exclude: an empty pattern");
+        QTest::newRow("an empty pattern, joined") << QStringList{"--exclude=", "/"} << QByteArray("--exclude: an empty pattern");
+        QTest::newRow("a pattern file that is not there")
+            << QStringList{"-X", "/nonexistent/patterns", "/"} << QByteArray("--exclude-from: cannot read /nonexistent/patterns");
+        QTest::newRow("a pattern file that is a folder")
+            << QStringList{"--exclude-from", "/", "/"} << QByteArray("--exclude-from: cannot read /");
+        QTest::newRow("a counting rule with an import")
+            << QStringList{"--du-rules", "--import", "-"} << QByteArray("of the counting rules only --disk-usage applies");
+        QTest::newRow("an export with an empty pattern")
+            << QStringList{"--export", "-", "--exclude", "", "/"} << QByteArray("--exclude: an empty pattern");
+    }
+
+    void badRuleValuesAreRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, told);
+        QProcess process;
+        run(process, arguments);
+        QCOMPARE(process.exitCode(), 2);
+        const QByteArray error = process.readAllStandardError();
+        QVERIFY2(error.contains(told), error.constData());
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    }
+
+    // The rules reach the export: a pattern leaves names out, and the dot-names count.
+    void theRulesReachTheExport()
+    {
+        FixtureTree fixture;
+        fixture.make({"keep/x=1", "skip/y=2", ".dot=3", "z.log=4"});
+        QFile patterns(QString::fromLocal8Bit(fixture.path()) + "patterns");
+        QVERIFY(patterns.open(QIODevice::WriteOnly) && patterns.write("*.log\n\npatterns\n") > 0);
+        patterns.close();
+        QProcess process;
+        run(process, {"--export", "-", "--hidden", "--exclude", "skip", "-X", patterns.fileName(), QString::fromLocal8Bit(fixture.path())});
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray written = process.readAllStandardOutput();
+        for (const QByteArray &entry : {QByteArray("{\"name\":\"skip\",\"excluded\":\"pattern\"}"),
+                                        QByteArray("{\"name\":\"z.log\",\"excluded\":\"pattern\"}"),
+                                        QByteArray("{\"name\":\".dot\",\"asize\":3"), QByteArray("{\"name\":\"x\",\"asize\":1")})
+            QVERIFY2(written.contains(entry), written.constData());
+    }
+
     void badArgumentsShowTheUsage()
     {
         QProcess process;

@@ -3,6 +3,7 @@
 #include "controls/widgets/folder_tree_widget.h"
 #include "platform/posix_folder_enumerator.h"
 #include "platform/program_identity.h"
+#include "populater/size_text.h"
 #include "support/desktop_fixture.h"
 #include "support/fixture_tree.h"
 #include "support/progress_dialog.h"
@@ -28,6 +29,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <memory>
 
@@ -51,10 +54,13 @@ private:
     };
 
     // A window on a fixture, its root chosen with "SELECT", the root and "a" open.
-    std::unique_ptr<Session> start(const QList<QByteArray> &layout, const QByteArray &gatedFolder = {})
+    std::unique_ptr<Session> start(const QList<QByteArray> &layout, const QByteArray &gatedFolder = {},
+                                   const std::function<void(const QByteArray &root)> &more = {})
     {
         auto session = std::make_unique<Session>();
         session->fixture.make(layout);
+        if (more)
+            more(session->fixture.path());
         session->gated = std::make_unique<GatedFolderEnumerator>(m_fileSystem, gatedFolder.isEmpty() ? QByteArray("-") : session->path(gatedFolder));
         // The gate waits for the rescan: the first scan passes it.
         session->gated->open();
@@ -145,7 +151,7 @@ private slots:
     {
         auto session = start({"a/x=1", "c/"});
         const QStringList entries = pickFromMenu([&] { rightPress(session->tree()->viewport(), placeOf(*session, "c/")); }, {});
-        QCOMPARE(entries, (QStringList{"フォルダを開く", "パスをコピー", "再集計"}));
+        QCOMPARE(entries, (QStringList{"フォルダを開く", "パスをコピー", "再集計", "ディスク使用量で表示"}));
         // The right button chose the node it was pressed on.
         QCOMPARE(session->tree()->selectedItem(), session->node("c/"));
     }
@@ -293,6 +299,50 @@ private slots:
         }, QStringLiteral("フォルダを開く"));
         QTRY_COMPARE(desktop.recording("file manager"), "file://" + session->path("caf").toPercentEncoding("/") + "%E9\n");
         QCOMPARE(desktop.recording("this program"), QByteArray());
+    }
+
+    // Lengths or disk usage, from any folder's menu and without a rescan: the nodes, the
+    // breakdown rows and the rules told to the tooltip and a screen reader follow.
+    void diskUsageIsOneMenuChoiceAway()
+    {
+        // A sparse file is long and takes nothing on disk; a short file takes a block.
+        auto session = start({"sparse=1048576", "a/"}, {}, [](const QByteArray &root) {
+            QFile file(QString::fromLocal8Bit(root + "a/ten"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("0123456789") == 10);
+        });
+        QVERIFY(session);
+        struct stat status;
+        QVERIFY(::lstat((session->path("a/ten")).constData(), &status) == 0);
+        const double block = double(status.st_blocks) * 512;
+        QVERIFY(block > 0);
+        const auto shown = [&](const QByteArray &relative, double size) {
+            return QString::fromLocal8Bit(relative.isEmpty() ? GetFolderName(session->path("")) : relative.chopped(1))
+                + QStringLiteral(" 【") + FormatSize(size) + QStringLiteral("】");
+        };
+        const auto rowSizes = [&] {
+            QStringList sizes;
+            for (int i = 0; i < session->window->lvwFolders->topLevelItemCount(); ++i)
+                sizes << session->window->lvwFolders->topLevelItem(i)->text(1);
+            sizes.sort();
+            return sizes;
+        };
+        clickNode(*session, "");
+        QCOMPARE(texts(*session, {"", "a/"}), (QStringList{shown("", 1048586), shown("a/", 10)}));
+        QStringList lengths{FormatSize(10), FormatSize(1048576)};
+        lengths.sort();
+        QCOMPARE(rowSizes(), lengths);
+        QVERIFY(session->tree()->toolTip().contains(QStringLiteral("表示: ファイルの長さ")));
+
+        pickFromMenu([&] { rightPress(session->tree()->viewport(), placeOf(*session, "a/")); }, fMain::diskUsageText);
+        QCOMPARE(texts(*session, {"", "a/"}), (QStringList{shown("", block), shown("a/", block)}));
+        // The root stays graphed; its own files take nothing now, so only "a" is a row.
+        QCOMPARE(rowSizes(), (QStringList{FormatSize(block)}));
+        QVERIFY(session->tree()->toolTip().contains(QStringLiteral("表示: ディスク使用量")));
+        QCOMPARE(session->tree()->accessibleDescription(), session->tree()->toolTip());
+
+        pickFromMenu([&] { rightPress(session->tree()->viewport(), placeOf(*session, "")); }, fMain::diskUsageText);
+        QCOMPARE(texts(*session, {"", "a/"}), (QStringList{shown("", 1048586), shown("a/", 10)}));
+        QVERIFY(session->tree()->toolTip().contains(QStringLiteral("表示: ファイルの長さ")));
     }
 
     void shiftF10OpensTheMenuOfTheCurrentNode()

@@ -22,6 +22,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -102,8 +103,8 @@ private:
     }
 
     // Opens the folder menu of a node with the right button and returns its entries: text,
-    // whether enabled, tooltip; picks nothing.
-    QList<std::tuple<QString, bool, QString>> menuOf(fMain &window, const QByteArray &key)
+    // whether enabled, tooltip; picks the one whose text is `choice`, when there is one.
+    QList<std::tuple<QString, bool, QString>> menuOf(fMain &window, const QByteArray &key, const QString &choice = {})
     {
         QList<std::tuple<QString, bool, QString>> entries;
         QTimer watcher;
@@ -114,6 +115,12 @@ private:
             for (QAction *action : menu->actions()) {
                 if (!action->isSeparator())
                     entries << std::tuple{action->text(), action->isEnabled(), action->toolTip()};
+            }
+            for (QAction *action : menu->actions()) {
+                if (!choice.isEmpty() && action->text() == choice) {
+                    WindowInput::click(menu, menu->actionGeometry(action).center());
+                    return;
+                }
             }
             menu->close();
         });
@@ -217,9 +224,9 @@ private slots:
         QVERIFY(window.trvFolders->node(fixture.path() + "a/"));
 
         const auto entries = menuOf(window, fixture.path() + "a/");
-        QCOMPARE(entries.size(), 3);
+        QCOMPARE(entries.size(), 4);
         for (const auto &[text, enabled, tip] : entries) {
-            const bool local = text != fMain::copyPathText;
+            const bool local = text != fMain::copyPathText && text != fMain::diskUsageText;
             QCOMPARE(enabled, !local);
             QCOMPARE(tip == fMain::importedTreeNote, local);
         }
@@ -230,6 +237,49 @@ private slots:
         const QStringList told = answerMessageBox([&] { WindowInput::key(window.trvFolders, Qt::Key_F5); }, {});
         QCOMPARE(told.value(0), fMain::importedTreeNote);
         QCOMPARE(window.trvFolders->node(fixture.path() + "b/")->text(), QStringLiteral("b 【20 バイト】"));
+    }
+
+    // An import shows disk usage as the export gave it; an export that left it out (a
+    // writer other than ours, ncdu's or gdu's) says so, and the lengths stay.
+    void anImportShowsTheDiskUsageItWasGiven_data()
+    {
+        QTest::addColumn<bool>("withDiskUsage");
+        QTest::newRow("dsize given") << true;
+        QTest::newRow("dsize left out") << false;
+    }
+
+    void anImportShowsTheDiskUsageItWasGiven()
+    {
+        QFETCH(bool, withDiskUsage);
+        FixtureTree fixture;
+        fixture.make({"a/x=10", "b/y=20"});
+        QTemporaryDir folder;
+        const QString exportFile = writeExportFile(m_fileSystem, folder, fixture.path());
+        QVERIFY(!exportFile.isEmpty());
+        QFile file(exportFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        // The fixture's files are sparse: give them a disk usage to tell it apart.
+        text.replace("\"dsize\":0", withDiskUsage ? "\"dsize\":8192" : "");
+        text.replace(",,", ",");
+        text.replace(",}", "}");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size());
+        file.close();
+
+        fMain window(m_fileSystem);
+        showActive(window);
+        window.openImport(exportFile);
+        QVERIFY(window.trvFolders->node(fixture.path() + "a/"));
+        const auto chooseDiskUsage = [&] { menuOf(window, fixture.path() + "a/", fMain::diskUsageText); };
+        if (withDiskUsage) {
+            chooseDiskUsage();
+            QCOMPARE(window.trvFolders->node(fixture.path() + "a/")->text(), QStringLiteral("a 【8.0 KB】"));
+        } else {
+            const QStringList told = answerMessageBox(chooseDiskUsage, {});
+            QVERIFY2(told.value(0).contains(QStringLiteral("dsize")), qPrintable(told.join('|')));
+            QCOMPARE(window.trvFolders->node(fixture.path() + "a/")->text(), QStringLiteral("a 【10 バイト】"));
+        }
     }
 
     void whatASizeLeavesOutIsMarked()
@@ -261,6 +311,28 @@ private slots:
         // Its own files leave the dot-names out: the "単一フォルダ" row says so too.
         clickNode(window, fixture.path() + "dotted/");
         QCOMPARE(breakdownRows(window), (QStringList{"単一フォルダ ［隠し項目は除外］ 7 バイト 100.00%"}));
+    }
+
+    // The window counts by the rules it was started with, says which, and marks a
+    // folder a pattern left out rather than showing it as an empty one.
+    void theRulesChosenAreCountedAndTold()
+    {
+        FixtureTree fixture;
+        fixture.make({"cache/x=100", "keep/.hidden=5", "keep/y=3"});
+        ScanRules rules;
+        rules.dotNames = true;
+        rules.exclude.add("cache");
+        PosixFolderEnumerator ruled(rules);
+        fMain window(ruled);
+        showActive(window);
+        chooseWithSelect(window, fixture.path());
+        FolderTreeWidget &tree = *window.trvFolders;
+        QCOMPARE(tree.node(fixture.path() + "cache/")->text(), QStringLiteral("cache 【0 バイト】 ［パターンで除外］"));
+        QCOMPARE(tree.node(fixture.path() + "keep/")->text(), QStringLiteral("keep 【8 バイト】"));
+        const QString told = window.txtRootFolder->accessibleDescription();
+        QVERIFY2(told.contains(QStringLiteral("「.」で始まる名前も数える")) && told.contains(QStringLiteral("除外パターン: cache")),
+                 qPrintable(told));
+        QCOMPARE(window.txtRootFolder->toolTip(), told);
     }
 
     // An export tells the same: a folder with a read error, and names beginning with "."
