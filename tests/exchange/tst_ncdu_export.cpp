@@ -220,30 +220,27 @@ private slots:
         QVERIFY(program.waitForFinished(60000));
         QCOMPARE(program.exitCode(), 0);
 
-        // A file's line as ncdu writes it, whoever wrote the export ncdu read.
-        const auto ncduFileLines = [](const QStringList &arguments) {
+        // Each entry's line as ncdu writes it, files and folders, whoever wrote the export
+        // ncdu read: the folders' own sizes and the root's device are ncdu's own.
+        const auto ncduEntryLines = [](const QStringList &arguments) {
             QProcess ncdu;
             ncdu.start(QStringLiteral("ncdu"), arguments + QStringList{QStringLiteral("-o"), QStringLiteral("-")});
             ncdu.waitForFinished(60000);
-            QStringList files;
-            for (const QByteArray &line : ncdu.readAllStandardOutput().split('\n')) {
-                const QByteArray item = line.trimmed().startsWith(',') ? line.trimmed().mid(1) : line.trimmed();
-                if (item.startsWith("{\"name\""))
-                    files << QString::fromUtf8(item.left(item.indexOf('}') + 1));
+            QStringList entries;
+            for (QByteArray line : ncdu.readAllStandardOutput().split('\n')) {
+                line = line.trimmed();
+                while (line.startsWith(',') || line.startsWith('['))
+                    line = line.mid(1);
+                if (line.startsWith("{\"name\""))
+                    entries << QString::fromUtf8(line.left(line.indexOf('}') + 1));
             }
-            files.sort();
-            return files;
+            entries.sort();
+            return entries;
         };
-        const QStringList fromOurs = ncduFileLines({QStringLiteral("-f"), ours});
-        QCOMPARE(fromOurs.size(), 6);
-        QCOMPARE(fromOurs, ncduFileLines({QString::fromLocal8Bit(tree)}));
+        const QStringList fromOurs = ncduEntryLines({QStringLiteral("-f"), ours});
+        QCOMPARE(fromOurs.size(), 10);
+        QCOMPARE(fromOurs, ncduEntryLines({QString::fromLocal8Bit(tree)}));
 
-        struct stat folder {};
-        QVERIFY(::stat(tree.constData(), &folder) == 0);
-        // gdu takes a folder missing from an export for 4 KiB, as a folder takes on most
-        // disks; its own scan counts the folders' own blocks.
-        if (folder.st_blocks * 512 != 4096)
-            QSKIP("folders here do not take 4 KiB, as gdu takes them to in an export");
         // The total: which folder of two a hard link counts in is, on gdu's own scan, up to
         // which of its threads comes first.
         const auto gduShows = [](const QStringList &arguments) {
