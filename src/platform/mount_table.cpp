@@ -21,6 +21,7 @@ constexpr std::array<std::string_view, 19> pseudoFileSystems = {
 
 // Local file systems whose readdir fills the caller's buffer for as long as entries
 // remain; network and FUSE file systems may answer in parts, so they are read to the end.
+constexpr std::array<std::string_view, 4> subVolumeFileSystems = {"btrfs", "bcachefs", "nfs", "nfs4"};
 constexpr std::array<std::string_view, 6> wholeListingFileSystems = {"ext2", "ext3", "ext4", "xfs", "btrfs", "tmpfs"};
 
 template <size_t N>
@@ -101,6 +102,11 @@ bool MountTable::isOnPseudoFileSystem(const QByteArray &canonicalPath) const
 bool MountTable::listsWholeFolders(const QByteArray &canonicalPath) const
 {
     return isOneOf(typeOf(canonicalPath), wholeListingFileSystems);
+}
+
+bool MountTable::changesDeviceWithoutMounts(const QByteArray &canonicalPath) const
+{
+    return isOneOf(typeOf(canonicalPath), subVolumeFileSystems);
 }
 
 QByteArray MountTable::typeOf(const QByteArray &canonicalPath) const

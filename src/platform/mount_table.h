@@ -32,6 +32,11 @@ public:
     // whole listing in one read whenever it fits the buffer: a shorter read is its end.
     bool listsWholeFolders(const QByteArray &canonicalPath) const;
 
+    // Whether the file system that holds the folder may hold folders of another device
+    // with no mount point of their own in the table: btrfs and bcachefs sub-volumes, and
+    // what an NFS client mounts as it goes.
+    bool changesDeviceWithoutMounts(const QByteArray &canonicalPath) const;
+
 private:
     QByteArray typeOf(const QByteArray &canonicalPath) const;
 

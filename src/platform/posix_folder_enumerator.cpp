@@ -171,7 +171,9 @@ private:
         bool hasId = false;
         bool listsWhole = false; // on a file system whose short read is the listing's end
         bool listed = false;
+        bool devicesChange = false; // on a file system whose folders may be other devices, unmounted
     };
+    static_assert(sizeof(Level) <= 32);
 
     bool reach(const QByteArray &folderPath)
     {
@@ -225,7 +227,9 @@ private:
         }
         m_path = m_rootPath;
         const bool listsWhole = !m_canonicalRoot.isEmpty() && mounts.listsWholeFolders(withoutClosingSeparator(m_canonicalRoot));
-        m_levels.push_back({.pathLength = m_path.size(), .fd = fd, .listsWhole = listsWhole});
+        // Where the mounts cannot be told, every folder's device is looked at.
+        const bool devicesChange = m_canonicalRoot.isEmpty() || mounts.changesDeviceWithoutMounts(withoutClosingSeparator(m_canonicalRoot));
+        m_levels.push_back({.pathLength = m_path.size(), .fd = fd, .listsWhole = listsWhole, .devicesChange = devicesChange});
         m_open = 1;
         return true;
     }
@@ -240,20 +244,12 @@ private:
         const int fd = openAt(m_levels.size() - 1, name.constData());
         if (fd < 0)
             return false;
-        // Another device is another file system, a mount point or not (a btrfs
-        // subvolume is none), as du -x tells them.
-        if (m_rules.oneFileSystem) {
-            const std::optional<FileId> id = idOf(fd);
-            if (!id || id->device != m_rootDevice) {
-                ::close(fd);
-                m_leftOut = LeftOut::OtherFileSystem;
-                return false;
-            }
-        }
         const qsizetype parentLength = m_path.size();
         m_path += name;
         m_path += folderSeparator;
         bool listsWhole = m_levels.back().listsWhole;
+        bool devicesChange = m_levels.back().devicesChange;
+        bool atMountPoint = false;
         // Only at a mount point can the file system change or a bind mount lead back up;
         // everywhere else the folder is taken as it is, without a status call.
         if (!m_mountPointsBelowRoot.isEmpty()) {
@@ -266,10 +262,24 @@ private:
                     m_path.truncate(parentLength);
                     return false;
                 }
+                atMountPoint = true;
                 listsWhole = m_mounts.listsWholeFolders(canonical);
+                devicesChange = m_mounts.changesDeviceWithoutMounts(canonical);
             }
         }
-        m_levels.push_back({.pathLength = m_path.size(), .fd = fd, .listsWhole = listsWhole});
+        // Another device is another file system, as du -x tells them: looked at where the
+        // device can change, at a mount point or on a file system whose sub-volumes are
+        // devices of their own.
+        if (m_rules.oneFileSystem && (atMountPoint || m_levels.back().devicesChange)) {
+            const std::optional<FileId> id = idOf(fd);
+            if (!id || id->device != m_rootDevice) {
+                ::close(fd);
+                m_path.truncate(parentLength);
+                m_leftOut = LeftOut::OtherFileSystem;
+                return false;
+            }
+        }
+        m_levels.push_back({.pathLength = m_path.size(), .fd = fd, .listsWhole = listsWhole, .devicesChange = devicesChange});
         ++m_open;
         return true;
     }

@@ -140,7 +140,9 @@ private slots:
             "23 22 0:5 / /dev rw,nosuid shared:2 - devtmpfs udev rw,size=8g\n"
             "24 23 0:6 / /dev/shm rw shared:3 - tmpfs tmpfs rw\n"
             "25 22 0:7 / /proc rw shared:4 master:9 - proc proc rw\n"
-            "26 22 0:8 / /mnt/with\\040space rw - ext4 /dev/sdb1 rw\n");
+            "26 22 0:8 / /mnt/with\\040space rw - ext4 /dev/sdb1 rw\n"
+            "27 22 0:9 / /srv rw - btrfs /dev/sdc1 rw\n"
+            "28 22 0:10 / /net rw - nfs4 server:/export rw\n");
         QVERIFY(mounts.isPseudoMount("/dev"));
         QVERIFY(mounts.isPseudoMount("/proc"));
         QVERIFY(!mounts.isPseudoMount("/dev/shm"));
@@ -153,6 +155,11 @@ private slots:
         QVERIFY(mounts.listsWholeFolders("/home/user"));
         QVERIFY(mounts.listsWholeFolders("/dev/shm/x"));
         QVERIFY(!mounts.listsWholeFolders("/proc/self"));
+        // Where a folder may be another device with no mount of its own, one file system
+        // is told by every folder's device.
+        QVERIFY(mounts.changesDeviceWithoutMounts("/srv/volume"));
+        QVERIFY(mounts.changesDeviceWithoutMounts("/net/home"));
+        QVERIFY(!mounts.changesDeviceWithoutMounts("/home/user"));
         const QList<QByteArray> below = mounts.mountPointsBelow("/dev");
         QCOMPARE(QSet<QByteArray>(below.begin(), below.end()), (QSet<QByteArray>{"shm"}));
     }

@@ -11,6 +11,7 @@ class FaultyFolderEnumerator final : public FolderEnumerator
 public:
     FaultyFolderEnumerator(FolderEnumerator &real, QByteArrayList failingPaths);
     std::unique_ptr<FolderWalk> startWalk(const QByteArray &rootPath) override;
+    const ScanRules &rules() const override { return m_real.rules(); }
 
 private:
     FolderEnumerator &m_real;

@@ -16,6 +16,7 @@ public:
     GatedFolderEnumerator(FolderEnumerator &real, const QByteArray &gatedPath);
     ~GatedFolderEnumerator() override;
     std::unique_ptr<FolderWalk> startWalk(const QByteArray &rootPath) override;
+    const ScanRules &rules() const override { return m_real.rules(); }
 
     bool reached() const { return m_reached.load(); }
     void open();
