@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
     SizeCache colSizeCache(pathKeyComparison);
     bool hasSubFolders = false;
     double bytes = 0;
-    double diskBytes = 0;
+    ByteCount diskBytes = 0;
     qint64 files = 0;
     const auto start = std::chrono::steady_clock::now();
     if (threads == 1) {
@@ -98,14 +98,14 @@ int main(int argc, char *argv[])
         for (int position = 1; position <= colSizeCache.count(); ++position) {
             const QByteArray path = colSizeCache.keyAt(position);
             const SizeRecord record = *colSizeCache.record(path);
-            std::printf("%.0f\t%s\n", figureOf(record, rules.diskUsage ? Figure::DiskUsage : Figure::Length),
+            std::printf("%s\t%s\n", byteCountText(figureOf(record, rules.diskUsage ? Figure::DiskUsage : Figure::Length)).constData(),
                         withoutClosingSeparator(path).constData());
         }
     }
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("folders=%d files=%lld bytes=%.0f disk_bytes=%.0f seconds=%.3f peak_rss_kib=%ld threads=%d\n",
-                colSizeCache.count(), static_cast<long long>(files), bytes, diskBytes, elapsed.count(), usage.ru_maxrss,
+    std::printf("folders=%d files=%lld bytes=%.0f disk_bytes=%s seconds=%.3f peak_rss_kib=%ld threads=%d\n",
+                colSizeCache.count(), static_cast<long long>(files), bytes, byteCountText(diskBytes).constData(), elapsed.count(), usage.ru_maxrss,
                 threads);
     return 0;
 }

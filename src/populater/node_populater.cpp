@@ -39,7 +39,7 @@ void cNodePopulater::PopulateNode(const QByteArray &sStartFolder)
         // A sub-folder made after the scan has no record: it shows 0 bytes, and its own
         // listing tells whether it can be opened.
         const std::optional<SizeRecord> record = cachedRecord(childPath);
-        const double size = record ? figureOf(*record, m_figure) : 0;
+        const double size = record ? double(figureOf(*record, m_figure)) : 0;
         TreeNode *child = m_oTreeView ? m_oTreeView->addNode(&sStartFolder, &childPath, nodeText(childPath, name, size)) : nullptr;
         // A child that cannot be added (no tree, key in use) is skipped whole, so none of
         // its steps land on another node.
@@ -81,17 +81,19 @@ void cNodePopulater::RescanFolder(const QByteArray &folderPath, SizeCache &&reco
     // what its node showed.
     const std::optional<SizeRecord> before = colSizeCache.record(folderPath);
     const std::optional<SizeRecord> after = records.record(folderPath);
-    const SizeRecord was = before.value_or(SizeRecord{false, sizeOfTag(*node), sizeOfTag(*node)});
-    const SizeRecord now = after.value_or(SizeRecord{false, total, total});
-    const double change = figureOf(now, m_figure) - sizeOfTag(*node);
+    const auto bytesOf = [](double size) { return ByteCount(std::max(size, 0.0)); };
+    const SizeRecord was = before.value_or(SizeRecord{false, bytesOf(sizeOfTag(*node)), bytesOf(sizeOfTag(*node))});
+    const SizeRecord now = after.value_or(SizeRecord{false, bytesOf(total), bytesOf(total)});
+    const double change = double(figureOf(now, m_figure)) - sizeOfTag(*node);
 
     colSizeCache.removeAtOrBelow(folderPath);
     colSizeCache.addAll(records);
     for (QByteArray ancestor = parentFolderPath(folderPath); isAtOrBelow(ancestor, m_rootFolder) && !ancestor.isEmpty();
          ancestor = parentFolderPath(ancestor)) {
         if (std::optional<SizeRecord> updated = colSizeCache.record(ancestor)) {
-            updated->size += now.size - was.size;
-            updated->diskSize += now.diskSize - was.diskSize;
+            // Exact, in this order: what the folder was is part of what lies above it.
+            updated->size = updated->size - was.size + now.size;
+            updated->diskSize = updated->diskSize - was.diskSize + now.diskSize;
             colSizeCache.update(ancestor, *updated);
         }
         if (TreeNode *above = tree.node(ancestor))
@@ -99,7 +101,7 @@ void cNodePopulater::RescanFolder(const QByteArray &folderPath, SizeCache &&reco
     }
 
     // The folder's own node: its size, and its children made anew from the new records.
-    setNodeSize(*node, folderPath, figureOf(now, m_figure));
+    setNodeSize(*node, folderPath, double(figureOf(now, m_figure)));
     const bool *populated = colPopulated.item(folderPath);
     const bool wasPopulated = populated && *populated;
     while (TreeNode *child = node->child()) {
@@ -135,7 +137,7 @@ void cNodePopulater::setFigure(Figure figure)
 std::optional<double> cNodePopulater::shownSizeOf(const QByteArray &folderPath) const
 {
     const std::optional<SizeRecord> record = cachedRecord(folderPath);
-    return record ? std::optional<double>(figureOf(*record, m_figure)) : std::nullopt;
+    return record ? std::optional<double>(double(figureOf(*record, m_figure))) : std::nullopt;
 }
 
 void cNodePopulater::setNodeSize(TreeNode &node, const QByteArray &folderPath, double size) const
@@ -187,7 +189,7 @@ std::optional<SizeRecord> cNodePopulater::cachedRecord(const QByteArray &folderP
 double cNodePopulater::ownFilesSizeOf(const TreeNode &node, double subFoldersSize) const
 {
     if (const std::optional<FileSizes> counted = colSizeCache.ownFilesSize(node.key()))
-        return figureOf(*counted, m_figure);
+        return double(figureOf(*counted, m_figure));
     // A folder no scan counted (a tree filled by hand has only its nodes' sizes): what
     // its sub-folders leave of its size, and never less than nothing.
     return std::max(sizeOfTag(node) - subFoldersSize, 0.0);

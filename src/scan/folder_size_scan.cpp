@@ -68,8 +68,9 @@ double FolderSizeScan::GetFolderSize(const QByteArray &folderPath, bool &hasSubF
         pending.pop_back();
         if (pending.empty()) {
             hasSubFolders = holdsSubFolders;
+            m_total = size.size;
             m_diskTotal = size.diskSize;
-            return size.size;
+            return double(size.size);
         }
         pending.back().size.size += size.size;
         pending.back().size.diskSize += size.diskSize;

@@ -106,6 +106,7 @@ double ParallelFolderSizeScan::GetFolderSize(const QByteArray &folderPath, bool 
         folder = firstBelow(&sibling);
     }
     hasSubFolders = root.hasSubFolders;
+    m_total = root.size.size;
     m_diskTotal = root.size.diskSize;
-    return root.size.size;
+    return double(root.size.size);
 }

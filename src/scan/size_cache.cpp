@@ -2,13 +2,21 @@
 
 SizeRecord SizeCache::recordOf(Folder folder) const
 {
-    return {bool(m_flags[folder] & hasSubFoldersFlag), m_sizes[folder], m_diskSizes[folder]};
+    const FileSizes sizes = sizesOf(folder);
+    return {bool(m_flags[folder] & hasSubFoldersFlag), sizes.size, sizes.diskSize};
+}
+
+FileSizes SizeCache::sizesOf(Folder folder) const
+{
+    if (m_flags[folder] & wideFlag)
+        return m_wideSizes.value(folder);
+    return {m_sizes[folder], m_diskSizes[folder]};
 }
 
 std::optional<FileSizes> SizeCache::ownFilesSizeOf(Folder folder) const
 {
     if (!(m_flags[folder] & hasSubFoldersFlag))
-        return FileSizes{m_sizes[folder], m_diskSizes[folder]};
+        return sizesOf(folder);
     if (!(m_flags[folder] & ownFilesKnownFlag))
         return std::nullopt;
     return m_ownFilesSizes.value(folder);
@@ -16,10 +24,15 @@ std::optional<FileSizes> SizeCache::ownFilesSizeOf(Folder folder) const
 
 void SizeCache::setRecord(Folder folder, const SizeRecord &record, quint8 marks, std::optional<FileSizes> ownFilesSize)
 {
+    const bool wide = (record.size >> 64) != 0 || (record.diskSize >> 64) != 0;
     m_flags[folder] = quint8(hasRecordFlag | (record.hasSubFolders ? hasSubFoldersFlag : 0) | ((marks & marksMask) << marksShift)
-                             | (ownFilesSize ? ownFilesKnownFlag : 0));
-    m_sizes[folder] = record.size;
-    m_diskSizes[folder] = record.diskSize;
+                             | (ownFilesSize ? ownFilesKnownFlag : 0) | (wide ? wideFlag : 0));
+    m_sizes[folder] = quint64(record.size);
+    m_diskSizes[folder] = quint64(record.diskSize);
+    if (wide)
+        m_wideSizes.insert(folder, {record.size, record.diskSize});
+    else
+        m_wideSizes.remove(folder);
     if (record.hasSubFolders && ownFilesSize && *ownFilesSize != FileSizes{})
         m_ownFilesSizes.insert(folder, *ownFilesSize);
     else
@@ -130,6 +143,7 @@ int SizeCache::removeAtOrBelow(const QByteArray &folderPath)
             return false;
         m_flags[folder] = 0;
         m_ownFilesSizes.remove(folder);
+        m_wideSizes.remove(folder);
         return true;
     });
     return int(before - m_order.size());

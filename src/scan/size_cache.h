@@ -81,22 +81,33 @@ public:
 
 private:
     // A folder's record, beside its sizes. The marks take four bits.
-    enum : quint8 { hasRecordFlag = 1, hasSubFoldersFlag = 2, marksShift = 2, marksMask = 15, ownFilesKnownFlag = 64 };
+    enum : quint8 {
+        hasRecordFlag = 1,
+        hasSubFoldersFlag = 2,
+        marksShift = 2,
+        marksMask = 15,
+        ownFilesKnownFlag = 64,
+        wideFlag = 128, // a size past 2^64: kept apart
+    };
 
     // The folder of a path with a record; none for any other path.
     Folder recordedFolder(const QByteArray &path) const;
     void setRecord(Folder folder, const SizeRecord &record, quint8 marks, std::optional<FileSizes> ownFilesSize);
     bool hasRecord(Folder folder) const { return folder < m_flags.size() && (m_flags[folder] & hasRecordFlag); }
     SizeRecord recordOf(Folder folder) const;
+    FileSizes sizesOf(Folder folder) const;
     quint8 marksOf(Folder folder) const { return quint8((m_flags[folder] >> marksShift) & marksMask); }
     std::optional<FileSizes> ownFilesSizeOf(Folder folder) const;
 
     std::shared_ptr<FolderNames> m_names;
     // Indexed by folder, as far as the last folder with a record: names added since,
     // here or by a cache sharing them, have none.
-    PagedArray<double> m_sizes;
-    PagedArray<double> m_diskSizes;
+    PagedArray<quint64> m_sizes;
+    PagedArray<quint64> m_diskSizes;
     PagedArray<quint8> m_flags;
+    // The sizes of a record past 2^64, in either figure: a sum of sparse files, rare
+    // enough to be kept apart from the columns.
+    QHash<Folder, FileSizes> m_wideSizes;
     // The own files' size of a folder that holds sub-folders and files both; any other
     // folder's is its size, or 0. Kept apart, as few folders hold both.
     QHash<Folder, FileSizes> m_ownFilesSizes;

@@ -4,35 +4,34 @@
 
 #include <QString>
 
-#include <optional>
-
 // A size record is the sub-folder flag digit ("1" when the folder holds a sub-folder
 // whose name does not begin with ".") followed by the number text of the folder's
 // total size: "0600", "14096", "00".
 //
 // Beside the record, and not in its text, the folder's disk usage: what its files take
-// on disk (st_blocks × 512, as du counts), which the same status calls tell.
+// on disk (st_blocks × 512, as du counts), which the same status calls tell. Sizes are
+// exact: whole bytes, wide enough for any sum.
 struct SizeRecord {
     bool hasSubFolders = false;
-    double size = 0;
-    double diskSize = 0;
+    ByteCount size = 0;
+    ByteCount diskSize = 0;
 };
 
 // The two figures of the files lying directly in a folder.
 struct FileSizes {
-    double size = 0;
-    double diskSize = 0;
+    ByteCount size = 0;
+    ByteCount diskSize = 0;
     bool operator==(const FileSizes &) const = default;
 };
 
 // Which figure a person sees: lengths, or what the files take on disk.
 enum class Figure { Length, DiskUsage };
 
-inline double figureOf(const SizeRecord &record, Figure figure)
+inline ByteCount figureOf(const SizeRecord &record, Figure figure)
 {
     return figure == Figure::DiskUsage ? record.diskSize : record.size;
 }
-inline double figureOf(const FileSizes &sizes, Figure figure)
+inline ByteCount figureOf(const FileSizes &sizes, Figure figure)
 {
     return figure == Figure::DiskUsage ? sizes.diskSize : sizes.size;
 }
@@ -44,12 +43,10 @@ QString sizeRecordText(const SizeRecord &record);
 inline SizeRecord ownRecord(const FolderListing &listing, const ScanRules &rules)
 {
     const bool withFolder = rules.folderSizes && listing.folderKnown;
-    return {!listing.subFolders.empty(), double(listing.fileBytes + (withFolder ? listing.folderBytes : 0)),
-            double(listing.fileDiskBytes + (withFolder ? listing.folderDiskBytes : 0))};
+    return {!listing.subFolders.empty(), listing.fileBytes + (withFolder ? listing.folderBytes : 0),
+            listing.fileDiskBytes + (withFolder ? listing.folderDiskBytes : 0)};
 }
 
-// Nothing when the text is not a size record.
-std::optional<SizeRecord> readSizeRecord(const QString &text);
 
 // What a folder's own figures leave out, kept with its record: bits of FolderMark.
 enum FolderMark : quint8 {

@@ -32,8 +32,9 @@ public:
     virtual double GetFolderSize(const QByteArray &folderPath, bool &hasSubFolders) = 0;
 
     qint64 filesCounted() const { return m_filesCounted; }
-    // The root's disk usage, after GetFolderSize.
-    double diskTotal() const { return m_diskTotal; }
+    // The root's figures, exact, after GetFolderSize.
+    ByteCount total() const { return m_total; }
+    ByteCount diskTotal() const { return m_diskTotal; }
 
 protected:
     // With a control, the scan reports its progress to it and stops when asked to.
@@ -62,8 +63,8 @@ protected:
         std::lock_guard lock(m_linksMutex);
         for (const LinkedFile &file : listing.linkedFiles) {
             if (m_linksMet.contains({file.device, file.inode})) {
-                own.size -= double(file.size);
-                own.diskSize -= double(file.diskBytes);
+                own.size -= file.size;
+                own.diskSize -= file.diskBytes;
             } else {
                 m_linksMet.insert({file.device, file.inode});
             }
@@ -75,7 +76,8 @@ protected:
     ScanControl *const m_control;
     SizeCache &m_colSizeCache;
     qint64 m_filesCounted = 0;
-    double m_diskTotal = 0;
+    ByteCount m_total = 0;
+    ByteCount m_diskTotal = 0;
 
 private:
     // The files of more than one name met so far, by device and inode: memory grows with

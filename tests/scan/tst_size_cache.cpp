@@ -1,4 +1,5 @@
 #include "scan/size_cache.h"
+#include "support/byte_count_text.h"
 #include "support/test_main.h"
 
 // The size cache keeps a folder as its name below its parent; to whoever reads it, it is
@@ -118,6 +119,32 @@ private slots:
         QCOMPARE(apart.ownFilesSize("/told/"), std::nullopt);
         QCOMPARE(cache.removeAtOrBelow("/r/"), 3);
         QCOMPARE(cache.ownFilesSize("/r/"), std::nullopt);
+    }
+
+    // Sizes are whole bytes to the last one, past 2^53, where a double rounds, and past
+    // 2^64, where the columns' words end: in the record, its text, an update and a copy.
+    void sizesAreExactAtAnyWidth()
+    {
+        const ByteCount wide = (ByteCount(1) << 64) + 3;
+        const ByteCount past53 = (ByteCount(1) << 53) + 1;
+        SizeCache cache(KeyComparison::Exact);
+        QVERIFY(cache.add("/r/w/", {false, wide, ByteCount(1) << 70}));
+        QVERIFY(cache.add("/r/n/", {false, past53, past53}));
+        QVERIFY(cache.add("/r/", {true, wide + past53, (ByteCount(1) << 70) + past53}));
+        QCOMPARE(cache.record("/r/w/")->size, wide);
+        QCOMPARE(cache.record("/r/w/")->diskSize, ByteCount(1) << 70);
+        QCOMPARE(cache.item("/r/"), std::optional<QString>("1" + QString::fromLatin1(byteCountText(wide + past53))));
+        QCOMPARE(cache.item("/r/n/"), std::optional<QString>("09007199254740993"));
+
+        QVERIFY(cache.update("/r/w/", {false, 7, 4096}));
+        QCOMPARE(cache.record("/r/w/")->size, ByteCount(7));
+        SizeCache apart(KeyComparison::Exact);
+        apart.addAll(cache);
+        QCOMPARE(apart.record("/r/")->size, wide + past53);
+        QCOMPARE(apart.ownFilesSize("/r/n/")->size, past53);
+        QCOMPARE(cache.removeAtOrBelow("/r/"), 3);
+        QVERIFY(cache.add("/r/", {false, 1, 1}));
+        QCOMPARE(cache.record("/r/")->size, ByteCount(1));
     }
 
     // A baseline and a current scan keep their records apart over one set of names: a
