@@ -25,6 +25,7 @@ public:
     bool beginFolder(const Item &folder, qint64 offset) override
     {
         checkpoint();
+        m_tree.m_diskUsageGiven = m_tree.m_diskUsageGiven || folder.hasDsize;
         if (m_open.empty()) {
             m_tree.m_rootPath = folder.name.endsWith(folderSeparator) ? folder.name : folder.name + folderSeparator;
             m_path = m_tree.m_rootPath;
@@ -53,6 +54,7 @@ public:
 
     void file(const Item &file, qint64) override
     {
+        m_tree.m_diskUsageGiven = m_tree.m_diskUsageGiven || file.hasDsize;
         ImportedTree::Folder &folder = m_tree.m_folders[m_open.back()];
         if (isHidden(file.name))
             folder.hiddenNames = true;
@@ -66,8 +68,6 @@ public:
         if (file.dsize > ~quint64(0) - folder.fileDiskBytes)
             ++folder.fileDiskBytesCarried;
         folder.fileDiskBytes += file.dsize;
-        if (!file.hasDsize)
-            ++m_tree.m_filesWithoutDiskUsage;
         ++folder.files;
     }
 

@@ -48,9 +48,10 @@ public:
         return ByteCount(m_folders[folder].fileDiskBytesCarried) << 64 | m_folders[folder].fileDiskBytes;
     }
     qint64 files(Index folder) const { return m_folders[folder].files; }
-    // How many counted files the export gave no disk usage (dsize): they count as
-    // taking none, which a disk-usage figure must say.
-    qint64 filesWithoutDiskUsage() const { return m_filesWithoutDiskUsage; }
+    // Whether the export tells disk usage (dsize) at all. ncdu and gdu leave it out of
+    // an entry that takes nothing, so an entry without it takes none; an export with it
+    // nowhere was written without it, and its disk usage is unknown, not 0.
+    bool diskUsageGiven() const { return m_diskUsageGiven; }
     // An excluded folder was never read: it lists as an unreadable folder does.
     bool listable(Index folder) const { return !m_folders[folder].excluded; }
     // What its figures leave out: it could not be read in full where it was exported;
@@ -96,7 +97,7 @@ private:
     std::vector<Folder> m_folders;
     QByteArray m_names;
     QHash<ChildKey, Index> m_children;
-    qint64 m_filesWithoutDiskUsage = 0;
+    bool m_diskUsageGiven = false;
 };
 
 struct ImportedTree::Outcome {

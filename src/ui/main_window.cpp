@@ -219,12 +219,8 @@ void fMain::chooseRoot(const QByteArray &folderPath)
 
 namespace {
 
-QString missingDiskUsageNote(qint64 files)
-{
-    return QStringLiteral("この書き出しファイルは %1 個のファイルのディスク使用量（dsize）を記録していないため、"
-                          "ディスク使用量では表示できません。ファイルの長さで表示します。")
-        .arg(files);
-}
+const QString missingDiskUsageNote = QStringLiteral(
+    "この書き出しファイルにはディスク使用量（dsize）が記録されていないため、ディスク使用量では表示できません。ファイルの長さで表示します。");
 
 // An import that holds the file it reads, so that a stopped import may outlive the wait
 // for it.
@@ -274,9 +270,9 @@ void fMain::openImported(ImportedRoot &&root, const QString &source)
     runHandler([&] {
         // The tree of the last import goes only once the new one stands.
         std::optional<ImportedRoot> last = std::exchange(m_imported, std::move(root));
-        if (m_figure == Figure::DiskUsage && m_imported->tree->filesWithoutDiskUsage() > 0) {
+        if (m_figure == Figure::DiskUsage && !m_imported->tree->diskUsageGiven()) {
             m_figure = Figure::Length;
-            QMessageBox::information(this, caption, missingDiskUsageNote(m_imported->tree->filesWithoutDiskUsage()));
+            QMessageBox::information(this, caption, missingDiskUsageNote);
         }
         startTree(*m_imported->enumerator, m_imported->rootPath(), std::move(m_imported->records), m_imported->total);
         setWindowTitle(caption + QStringLiteral(" - ") + source);
@@ -316,8 +312,8 @@ void fMain::showFigure(Figure figure)
 {
     if (figure == m_figure)
         return;
-    if (figure == Figure::DiskUsage && m_imported && m_imported->tree->filesWithoutDiskUsage() > 0) {
-        QMessageBox::information(this, caption, missingDiskUsageNote(m_imported->tree->filesWithoutDiskUsage()));
+    if (figure == Figure::DiskUsage && m_imported && !m_imported->tree->diskUsageGiven()) {
+        QMessageBox::information(this, caption, missingDiskUsageNote);
         return;
     }
     m_figure = figure;

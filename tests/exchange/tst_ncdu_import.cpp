@@ -301,6 +301,11 @@ private slots:
         fixture.make({"Data/photos/p=300000", "Data/big=2925738803", "docs/d=5000", "own=1536", "empty/",
                        ".hidden/x=77", ".dot=5", "link->Data", keepsRawNames ? "caf\xe9/n\xff=12" : "café/n=12"});
         QVERIFY(::link((fixture.path() + "docs/d").constData(), (fixture.path() + "docs/hard").constData()) == 0);
+        // Files that take blocks, for the disk usage to tell apart from the lengths.
+        for (const auto &[name, bytes] : {std::pair{"docs/written", 10000}, {"Data/photos/q", 70000}}) {
+            QFile written(QString::fromLocal8Bit(fixture.path() + name));
+            QVERIFY(written.open(QIODevice::WriteOnly) && written.write(QByteArray(bytes, 'x')) == bytes);
+        }
         const QString exportFile = QString::fromLocal8Bit(fixture.path()) + "export.json";
         const QString folder = QString::fromLocal8Bit(fixture.path().chopped(1));
         QStringList arguments;
@@ -320,6 +325,18 @@ private slots:
         PosixFolderEnumerator here;
         // Records by path: gdu writes a folder's entries in an order of its own.
         QCOMPARE(serialized(scanRecords(imported, fixture.path(), 1)), serialized(scanRecords(here, fixture.path(), 1)));
+        // The disk usage too, folder by folder, from the export's dsize.
+        QVERIFY(outcome.tree->diskUsageGiven());
+        SizeCache fromExport(pathKeyComparison);
+        SizeCache fromScan(pathKeyComparison);
+        scanInto(imported, fromExport, fixture.path(), 1);
+        scanInto(here, fromScan, fixture.path(), 1);
+        QVERIFY(fromScan.record(fixture.path())->diskSize > 0);
+        for (int position = 1; position <= fromScan.count(); ++position) {
+            const QByteArray folder = fromScan.keyAt(position);
+            QVERIFY2(fromExport.record(folder), folder.constData());
+            QCOMPARE(fromExport.record(folder)->diskSize, fromScan.record(folder)->diskSize);
+        }
     }
 
     void refusesWhatIsNotAnExport_data()

@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
@@ -260,10 +261,12 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QByteArray text = file.readAll();
         file.close();
-        // The fixture's files are sparse: give them a disk usage to tell it apart.
-        text.replace("\"dsize\":0", withDiskUsage ? "\"dsize\":8192" : "");
-        text.replace(",,", ",");
-        text.replace(",}", "}");
+        // The fixture's files are sparse: give them a disk usage to tell it apart, or take
+        // away every entry's, folders' too, as an export without disk usage has none.
+        if (withDiskUsage)
+            text.replace("\"dsize\":0", "\"dsize\":8192");
+        else
+            text = QString::fromUtf8(text).remove(QRegularExpression(QStringLiteral(",\"dsize\":[0-9]+"))).toUtf8();
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size());
         file.close();
 
