@@ -340,8 +340,18 @@ private slots:
         QVERIFY(session->tree()->toolTip().contains(QStringLiteral("表示: ディスク使用量")));
         QCOMPARE(session->tree()->accessibleDescription(), session->tree()->toolTip());
 
+        // A rescan carries both figures up: shown in disk usage, then in lengths.
+        QFile more(QString::fromLocal8Bit(session->path("a/more")));
+        QVERIFY(more.open(QIODevice::WriteOnly) && more.write(QByteArray(5000, 'x')) == 5000);
+        more.close();
+        QVERIFY(::lstat((session->path("a/more")).constData(), &status) == 0);
+        const double moreBlocks = double(status.st_blocks) * 512;
+        clickNode(*session, "a/");
+        WindowInput::key(session->window.get(), Qt::Key_F5);
+        QTRY_COMPARE(texts(*session, {"", "a/"}), (QStringList{shown("", block + moreBlocks), shown("a/", block + moreBlocks)}));
+
         pickFromMenu([&] { rightPress(session->tree()->viewport(), placeOf(*session, "")); }, fMain::diskUsageText);
-        QCOMPARE(texts(*session, {"", "a/"}), (QStringList{shown("", 1048586), shown("a/", 10)}));
+        QCOMPARE(texts(*session, {"", "a/"}), (QStringList{shown("", 1048586 + 5000), shown("a/", 5010)}));
         QVERIFY(session->tree()->toolTip().contains(QStringLiteral("表示: ファイルの長さ")));
     }
 
