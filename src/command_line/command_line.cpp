@@ -135,12 +135,12 @@ void describeOptions(QCommandLineParser &parser, ProgramBuild build)
         {QStringLiteral("hidden"), QStringLiteral("Count names beginning with \".\" too; by default they are left out.")},
         {QStringLiteral("folder-sizes"), QStringLiteral("Count each folder's own entry (its length, or its blocks) in its total.")},
         {QStringLiteral("du-rules"),
-         QStringLiteral("Count as du does: --links-once, --hidden and --folder-sizes. With --disk-usage the figures\n"
+         QStringLiteral("Count as du does: --links-once, --hidden and --folder-sizes. With --disk-usage the figures "
                         "are du's, without it du --apparent-size's.")},
         {{QStringLiteral("x"), QStringLiteral("one-file-system")},
          QStringLiteral("Stay on the root's file system: a folder on another counts as empty, and is marked.")},
         {QStringLiteral("exclude"),
-         QStringLiteral("Leave out what matches the shell PATTERN, as du --exclude does (repeatable). A folder left\n"
+         QStringLiteral("Leave out what matches the shell PATTERN, as du --exclude does (repeatable). A folder left "
                         "out counts as empty, and is marked."),
          QStringLiteral("PATTERN")},
         {{QStringLiteral("X"), QStringLiteral("exclude-from")},
