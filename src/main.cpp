@@ -8,13 +8,17 @@
 //                                             format; no window
 //   zorvik-kavrona --import FILE              the window on an export in ncdu's format
 //                                             ("-": standard input)
+//   zorvik-kavrona --largest N FOLDER         the N largest files below FOLDER; no window
+//   zorvik-kavrona --types FOLDER             its files added up by type; no window
+//                                             (either with --import FILE in place of FOLDER)
 //   zorvik-kavrona --help | --version
 //
 // Built without the window (ZK_GUI off, for servers), it does only what needs none:
-// --export, --help and --version.
+// --export, --largest, --types, --help and --version.
 
 #include "command_line/command_line.h"
 #include "exchange/export_command.h"
+#include "inventory/inventory_command.h"
 #if ZK_GUI
 #include "ui/window_program.h"
 #endif
@@ -48,6 +52,8 @@ int main(int argc, char *argv[])
     case CommandLine::Action::Export:
         // Headless: no application object, no display.
         return runExportCommand(commandLine.exportFile, *commandLine.folder, commandLine.rules);
+    case CommandLine::Action::ListFiles:
+        return runFileListCommand({commandLine.folder, commandLine.importFile, commandLine.rules, commandLine.largest});
     case CommandLine::Action::Refuse:
         std::fputs(commandLine.text.constData(), stderr);
         return 2;

@@ -17,6 +17,9 @@ namespace {
 
 const QByteArray programName = QByteArrayLiteral("zorvik-kavrona");
 
+// The most files --largest lists: they are held in memory until the end.
+constexpr qulonglong maximumListed = 10'000'000;
+
 // The options QGuiApplication and QApplication take from argv: accepted here so that
 // they keep working, and acted on by the application object.
 struct QtOption {
@@ -118,15 +121,26 @@ void describeOptions(QCommandLineParser &parser, ProgramBuild build)
         withWindow ? QStringLiteral("Show no window: scan FOLDER and write it to FILE (\"-\": standard output) in ncdu's JSON format.")
                    : QStringLiteral("Scan FOLDER and write it to FILE (\"-\": standard output) in ncdu's JSON format."),
         QStringLiteral("FILE"));
-    QCommandLineOption import(QStringLiteral("import"),
-                              QStringLiteral("Open an export in ncdu's JSON format (\"-\": standard input) in place of a folder."),
-                              QStringLiteral("FILE"));
-    // Without the window they stay known, so that asking for them is told there is none.
-    if (!withWindow) {
+    const QCommandLineOption import(
+        QStringLiteral("import"),
+        withWindow ? QStringLiteral("Open an export in ncdu's JSON format (\"-\": standard input) in place of a folder.")
+                   : QStringLiteral("Read an export in ncdu's JSON format (\"-\": standard input) in place of FOLDER, for "
+                                    "--largest and --types."),
+        QStringLiteral("FILE"));
+    // Without the window it stays known, so that asking for it is told there is none.
+    if (!withWindow)
         snapshot.setFlags(QCommandLineOption::HiddenFromHelp);
-        import.setFlags(QCommandLineOption::HiddenFromHelp);
-    }
     parser.addOptions({snapshot, export_, import});
+    parser.addOptions({
+        {QStringLiteral("largest"),
+         QStringLiteral("Show no window: print the N largest files below FOLDER (or in the export of --import), "
+                        "largest first, a line each: size in bytes, a tab, the path."),
+         QStringLiteral("N")},
+        {QStringLiteral("types"),
+         QStringLiteral("Show no window: print the files below FOLDER (or in the export of --import) added up by "
+                        "type, largest first, a line each: size in bytes, number of files, type (\".jpg\", "
+                        "\"(no extension)\" or \"(dot-name)\"), tab-separated.")},
+    });
     // The counting rules, named as du, ncdu and gdu name theirs where they have one.
     parser.addOptions({
         {QStringLiteral("disk-usage"),
@@ -216,9 +230,14 @@ CommandLine parseCommandLine(int argc, char *argv[], ProgramBuild build)
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1)
         return refused(build, "one FOLDER at most, not " + QByteArray::number(folders.size()), true);
+    const bool listsFiles = parser.isSet(QStringLiteral("largest")) || parser.isSet(QStringLiteral("types"));
     if (build == ProgramBuild::CommandLineOnly
-        && (!parser.isSet(QStringLiteral("export")) || parser.isSet(QStringLiteral("snapshot")) || parser.isSet(QStringLiteral("import"))))
-        return refused(build, "this build has no window; --export FILE FOLDER writes FOLDER's tree to FILE", true);
+        && (!(parser.isSet(QStringLiteral("export")) || listsFiles) || parser.isSet(QStringLiteral("snapshot"))
+            || (parser.isSet(QStringLiteral("import")) && !listsFiles)))
+        return refused(build,
+                       "this build has no window; --export FILE FOLDER writes FOLDER's tree to FILE, --largest N and --types "
+                       "list its files",
+                       true);
     if (parser.isSet(QStringLiteral("snapshot"))) {
         if (folders.isEmpty())
             return refused(build, "--snapshot FILE.png needs a FOLDER", true);
@@ -230,6 +249,24 @@ CommandLine parseCommandLine(int argc, char *argv[], ProgramBuild build)
             return refused(build, "--export FILE needs a FOLDER, and no --snapshot", true);
         commandLine.action = CommandLine::Action::Export;
         commandLine.exportFile = arguments.bytes(parser.value(QStringLiteral("export")));
+    }
+    if (listsFiles) {
+        if (parser.isSet(QStringLiteral("largest")) && parser.isSet(QStringLiteral("types")))
+            return refused(build, "--largest N and --types are asked for one at a time", true);
+        if (commandLine.action != CommandLine::Action::ShowWindow)
+            return refused(build, "--largest N and --types go without --export and --snapshot", true);
+        if (folders.isEmpty() && !parser.isSet(QStringLiteral("import")))
+            return refused(build, "--largest N and --types need a FOLDER, or --import FILE", true);
+        commandLine.action = CommandLine::Action::ListFiles;
+        commandLine.types = parser.isSet(QStringLiteral("types"));
+        if (!commandLine.types) {
+            const QByteArray count = arguments.bytes(parser.value(QStringLiteral("largest")));
+            bool whole = false;
+            const qulonglong largest = count.toULongLong(&whole);
+            if (!whole || largest == 0 || largest > maximumListed)
+                return refused(build, "--largest: N is a whole number from 1 to " + QByteArray::number(maximumListed) + ", not \"" + count + '"', false);
+            commandLine.largest = size_t(largest);
+        }
     }
     commandLine.platformChosen = parser.optionNames().contains(QStringLiteral("platform"));
     if (parser.isSet(QStringLiteral("import"))) {

@@ -10,7 +10,7 @@
 // What the program is asked to do, read from its command line before any application
 // object exists, so that --help, --version and a wrong command line need no display.
 struct CommandLine {
-    enum class Action { ShowWindow, WriteSnapshot, Export, PrintHelp, PrintVersion, Refuse };
+    enum class Action { ShowWindow, WriteSnapshot, Export, ListFiles, PrintHelp, PrintVersion, Refuse };
 
     Action action = Action::ShowWindow;
     // The folder to open: an absolute folder path, as bytes.
@@ -24,6 +24,10 @@ struct CommandLine {
     QByteArray text;
     // How the scan counts, for the window and for --export.
     ScanRules rules;
+    // ListFiles: how many of the largest files to print (--largest N), or else the
+    // types (--types), of FOLDER or of the export's root.
+    size_t largest = 0;
+    bool types = false;
     // -platform was given, so Qt is told where to show the window.
     bool platformChosen = false;
 };
@@ -33,7 +37,8 @@ struct CommandLine {
 enum class ProgramBuild { WithWindow, CommandLineOnly };
 
 // zorvik-kavrona [options] [FOLDER]: FOLDER a path or a file:// URL; the options are
-// --help, --version, --export FILE, the counting rules (--disk-usage, --links-once,
+// --help, --version, --export FILE, --largest N and --types (of FOLDER or --import
+// FILE, in both builds), the counting rules (--disk-usage, --links-once,
 // --hidden, --folder-sizes, --du-rules, -x/--one-file-system, --exclude PATTERN,
 // -X/--exclude-from FILE) and, with the window, --snapshot FILE.png, --import FILE and
 // Qt's own (-platform, -style, ...), which stay in argv for the application object.

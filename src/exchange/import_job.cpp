@@ -1,6 +1,6 @@
 #include "exchange/import_job.h"
 
-#include "exchange/gzip_device.h"
+#include "exchange/export_stream.h"
 #include "exchange/ncdu_reader.h"
 #include "scan/folder_scan_job.h"
 
@@ -11,38 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-// An export as it is read: the device itself, or what it holds decompressed.
-class ExportStream
-{
-public:
-    explicit ExportStream(QIODevice &in)
-    {
-        if (GzipDevice::holdsGzip(in)) {
-            m_inflated = std::make_unique<GzipDevice>(in);
-            m_inflated->open(QIODevice::ReadOnly);
-        }
-        m_device = m_inflated ? m_inflated.get() : &in;
-    }
-
-    QIODevice &device() { return *m_device; }
-
-    // A fault found in reading, told as a fault of the compressed data where it was one.
-    NcduFormat::FormatError restated(NcduFormat::FormatError error) const
-    {
-        if (!m_inflated)
-            return error;
-        if (!m_inflated->fault().english.isEmpty())
-            error = NcduFormat::FormatError(error.offset, {QStringLiteral("gzip の正しいデータ"), QStringLiteral("intact gzip data")},
-                                            m_inflated->fault());
-        error.decompressed = true;
-        return error;
-    }
-
-private:
-    std::unique_ptr<GzipDevice> m_inflated;
-    QIODevice *m_device = nullptr;
-};
 
 // Stops the reading at the root folder, once the file has shown itself an export.
 class BeginningReceiver final : public NcduReceiver

@@ -31,6 +31,7 @@ struct Item {
     quint64 asize = 0; // apparent size: the length, what this program counts
     quint64 dsize = 0; // disk usage
     bool hasDsize = false; // the export said its disk usage
+    quint64 mtime = 0;     // when it was last changed, when the export says (ncdu -e)
     quint64 dev = 0;
     quint64 ino = 0;
     quint64 nlink = 0;

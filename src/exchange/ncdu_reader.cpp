@@ -291,6 +291,12 @@ private:
                 } else if (m_key == "dsize") {
                     m_item.dsize = readSize();
                     m_item.hasDsize = true;
+                } else if (m_key == "mtime") {
+                    // Told only where it helps a person; a time before 1970 is not kept.
+                    if (m_in.peek() == '-')
+                        skipValue();
+                    else
+                        m_item.mtime = readSize();
                 } else if (m_key == "dev") {
                     m_item.dev = readSize();
                 } else if (m_key == "ino") {

@@ -13,7 +13,8 @@
 
 // A file of a listing, as an export writes it: its length, what it takes on disk
 // (st_blocks × 512, as du counts), and, for a file with more than one name, which file
-// it is and how many names it has.
+// it is and how many names it has; and when it was last changed (seconds since the
+// epoch).
 struct ListedFile {
     QByteArray name;
     quint64 size = 0;
@@ -21,6 +22,7 @@ struct ListedFile {
     quint64 inode = 0;
     quint64 links = 1;
     bool excluded = false; // left out by a pattern: only its name is known
+    qint64 modified = 0;
 };
 
 // A file of more than one name, listed when the rules count such a file once: which

@@ -477,7 +477,8 @@ private:
             if (m_rules.linksOnce && status.st_nlink > 1)
                 listing.linkedFiles.push_back({quint64(status.st_dev), quint64(status.st_ino), quint64(status.st_size), diskBytes});
             if (detail == EntryDetail::WithFileNames)
-                listing.namedFiles.push_back({name, quint64(status.st_size), diskBytes, quint64(status.st_ino), quint64(status.st_nlink)});
+                listing.namedFiles.push_back({name, quint64(status.st_size), diskBytes, quint64(status.st_ino), quint64(status.st_nlink),
+                                              false, qint64(status.st_mtime)});
         }
         ++listing.files;
     }

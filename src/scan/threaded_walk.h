@@ -91,6 +91,9 @@ public:
         return listed;
     }
 
+    // The path of the folder a thread listed last, while it works on it.
+    const QByteArray &lastPath(int thread) const { return m_paths[size_t(thread)].path; }
+
     // The folder to list first: the root, waiting for any thread.
     void start() { m_queue.push(0, std::span<Folder>(&m_root, 1)); }
 

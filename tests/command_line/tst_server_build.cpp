@@ -107,8 +107,9 @@ private slots:
     {
         const Run help = run(QStringLiteral(ZK_SERVER_PROGRAM), {QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);
-        QVERIFY2(help.out.contains("--export <FILE>"), help.out.constData());
-        for (const char *windowOnly : {"--snapshot", "--import", "-platform"})
+        for (const char *offered : {"--export <FILE>", "--largest <N>", "--types", "--import <FILE>"})
+            QVERIFY2(help.out.contains(offered), help.out.constData());
+        for (const char *windowOnly : {"--snapshot", "-platform"})
             QVERIFY2(!help.out.contains(windowOnly), windowOnly);
 
         const Run version = run(QStringLiteral(ZK_SERVER_PROGRAM), {QStringLiteral("--version")});
@@ -122,7 +123,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("message");
-        const QByteArray noWindow = "zorvik-kavrona: this build has no window; --export FILE FOLDER writes FOLDER's tree to FILE\n";
+        const QByteArray noWindow = "zorvik-kavrona: this build has no window; --export FILE FOLDER writes FOLDER's tree to FILE, "
+                                    "--largest N and --types list its files\n";
         QTest::newRow("nothing") << QStringList() << noWindow;
         QTest::newRow("a folder alone") << QStringList{QStringLiteral("/")} << noWindow;
         QTest::newRow("an import") << QStringList{QStringLiteral("--import"), QStringLiteral("-")} << noWindow;
