@@ -1,4 +1,5 @@
 #include "platform/program_identity.h"
+#include "support/child_process.h"
 #include "support/export_text.h"
 #include "support/fixture_tree.h"
 #include "support/test_main.h"
@@ -8,7 +9,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <cstdio>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -360,6 +364,97 @@ private slots:
                                         QByteArray("{\"name\":\"z.log\",\"excluded\":\"pattern\"}"),
                                         QByteArray("{\"name\":\".dot\",\"asize\":3"), QByteArray("{\"name\":\"x\",\"asize\":1")})
             QVERIFY2(written.contains(entry), written.constData());
+    }
+
+    // The largest files and the types, as a script reads them: a line each, tab-separated,
+    // sizes in bytes, paths as the names' bytes; the rules count here as in the window.
+    void largestAndTypesPrintLines_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("printed"); // %1: the fixture's path
+        QTest::newRow("the largest two") << QStringList{"--largest", "2"} << QByteArray("5000\t%1b/big.TXT\n300\t%1caf\xe9.txt\n");
+        QTest::newRow("more than there are")
+            << QStringList{"--largest", "10"} << QByteArray("5000\t%1b/big.TXT\n300\t%1caf\xe9.txt\n300\t%1noext\n");
+        QTest::newRow("dot-names counted")
+            << QStringList{"--largest", "1", "--hidden", "--exclude", "big.TXT"} << QByteArray("7000\t%1.cache/blob\n");
+        QTest::newRow("the types")
+            << QStringList{"--types"} << QByteArray("5300\t2\t.txt\n300\t1\t(no extension)\n");
+        QTest::newRow("the types, with dot-names")
+            << QStringList{"--types", "--hidden"} << QByteArray("7300\t2\t(no extension)\n5300\t2\t.txt\n");
+    }
+
+    void largestAndTypesPrintLines()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, printed);
+        FixtureTree fixture;
+        fixture.make({"b/big.TXT=5000", "caf\xe9.txt=300", "noext=300", ".cache/blob=7000"});
+        QProcess process;
+        QStringList all = arguments;
+        all << QFile::decodeName(fixture.path());
+        run(process, all);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray(printed).replace("%1", fixture.path()));
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+
+    // Wrong asks are refused before anything is read; a folder that cannot be read, or
+    // an export that is none, fails with status 1 and says why.
+    void largestAndTypesRefuseWhatTheyCannotDo_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("told");
+        QTest::newRow("no number") << QStringList{"--largest", "many", "/"} << 2 << QByteArray("--largest: N is a whole number");
+        QTest::newRow("none") << QStringList{"--largest", "0", "/"} << 2 << QByteArray("--largest: N is a whole number");
+        QTest::newRow("both") << QStringList{"--largest", "3", "--types", "/"} << 2 << QByteArray("one at a time");
+        QTest::newRow("no folder") << QStringList{"--types"} << 2 << QByteArray("need a FOLDER, or --import FILE");
+        QTest::newRow("with an export") << QStringList{"--types", "--export", "-", "/"} << 2 << QByteArray("without --export");
+        QTest::newRow("an export that is none") << QStringList{"--types", "--import", "%1notes"} << 1 << QByteArray("notes");
+    }
+
+    void largestAndTypesRefuseWhatTheyCannotDo()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QByteArray, told);
+        FixtureTree fixture;
+        QFile notes(QString::fromLocal8Bit(fixture.path()) + "notes");
+        QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("hello\n") == 6);
+        notes.close();
+        for (QString &argument : arguments)
+            argument.replace("%1", QString::fromLocal8Bit(fixture.path()));
+        QProcess process;
+        run(process, arguments);
+        QCOMPARE(process.exitCode(), status);
+        const QByteArray error = process.readAllStandardError();
+        QVERIFY2(error.contains(told), error.constData());
+        QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    }
+
+    // A folder that cannot be read lists nothing: status 1, and why. Root reads every
+    // folder, so the program runs as nobody.
+    void largestOfAFolderThatCannotBeRead()
+    {
+        FixtureTree fixture;
+        fixture.make({"locked/x=1"});
+        QVERIFY(::chmod(fixture.path().constData(), 0755) == 0);
+        QVERIFY(::chmod((fixture.path() + "locked").constData(), 0) == 0);
+        const std::optional<QByteArray> said = runAsNobodyInChild([&] {
+            const QByteArray command = QByteArray(ZK_PROGRAM) + " --largest 1 '" + fixture.path() + "locked' 2>&1; echo \"status $?\"";
+            FILE *program = ::popen(command.constData(), "r");
+            QByteArray output;
+            char buffer[4096];
+            while (program && std::fgets(buffer, sizeof buffer, program))
+                output += buffer;
+            if (program)
+                ::pclose(program);
+            return output;
+        });
+        QVERIFY(::chmod((fixture.path() + "locked").constData(), 0700) == 0);
+        if (!said)
+            QSKIP("the program could not run as nobody here");
+        QCOMPARE(*said, "zorvik-kavrona: cannot read " + fixture.path() + "locked/\nstatus 1\n");
     }
 
     void badArgumentsShowTheUsage()

@@ -103,6 +103,37 @@ private slots:
         QCOMPARE(undatedExport(piped.out), written);
     }
 
+    // --largest and --types print the same here as in the desktop build, of a folder and
+    // of an export on standard input.
+    void itListsFilesAsTheDesktopBuildDoes_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("largest") << QStringList{"--largest", "2"};
+        QTest::newRow("types") << QStringList{"--types"};
+    }
+
+    void itListsFilesAsTheDesktopBuildDoes()
+    {
+        QFETCH(QStringList, arguments);
+        FixtureTree fixture;
+        fixture.make({"Data/photos/p.jpg=300000", "Data/big.iso=2925738803", "docs/d=5000", "own.JPG=1536"});
+        const QString folder = QString::fromLocal8Bit(fixture.path());
+        const Run fromServer = run(QStringLiteral(ZK_SERVER_PROGRAM), arguments + QStringList{folder});
+        QCOMPARE(fromServer.exitCode, 0);
+        QVERIFY2(!fromServer.out.isEmpty(), fromServer.err.constData());
+        QCOMPARE(fromServer.out, run(QStringLiteral(ZK_PROGRAM), arguments + QStringList{folder}).out);
+
+        const Run exported = run(QStringLiteral(ZK_SERVER_PROGRAM), {QStringLiteral("--export"), QStringLiteral("-"), folder});
+        QCOMPARE(exported.exitCode, 0);
+        QProcess fromImport;
+        fromImport.start(QStringLiteral(ZK_SERVER_PROGRAM), arguments + QStringList{QStringLiteral("--import"), QStringLiteral("-")});
+        fromImport.write(exported.out);
+        fromImport.closeWriteChannel();
+        QVERIFY(fromImport.waitForFinished(60000));
+        QCOMPARE(fromImport.exitCode(), 0);
+        QCOMPARE(fromImport.readAllStandardOutput(), fromServer.out);
+    }
+
     void itAnswersHelpAndVersion()
     {
         const Run help = run(QStringLiteral(ZK_SERVER_PROGRAM), {QStringLiteral("--help")});
