@@ -77,6 +77,7 @@ void ImportJob::read()
         return;
     root.records = scan.takeRecords();
     root.total = scan.total();
+    root.sourceFile = m_subject;
     m_root = std::move(root);
 }
 

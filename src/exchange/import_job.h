@@ -18,6 +18,8 @@ struct ImportedRoot {
     std::unique_ptr<ImportedFolderEnumerator> enumerator;
     SizeCache records{pathKeyComparison};
     double total = 0;
+    // The file it was read from, "-" for standard input, which cannot be read again.
+    QByteArray sourceFile;
 
     const QByteArray &rootPath() const { return tree->rootPath(); }
 };

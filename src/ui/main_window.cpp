@@ -13,7 +13,10 @@
 #include "scan/folder_scan_job.h"
 #include "ui/app_icon.h"
 #include "ui/background_pictures.h"
+#include "ui/file_list_dialog.h"
 #include "ui/rules_text.h"
+#include "ui/type_list_dialog.h"
+#include "inventory/inventory_job.h"
 #include "ui/elided_text.h"
 #include "ui/folder_picker.h"
 #include "ui/fonts.h"
@@ -177,15 +180,27 @@ fMain::fMain(FolderEnumerator &fileSystem, QWidget *parent)
     connect(lvwFolders, &BreakdownListWidget::rowActivated, this, [this](const QByteArray &key) {
         if (isSubFolderRow(key))
             runHandler([&] { graphFolder(key); });
+        else if (isOwnFilesRow(key))
+            runHandler([&] { listFiles(key, true); });
     });
     connect(picGraph, &ChartSurfaceWidget::sliceActivated, this, [this](const QByteArray &key) {
         if (isSubFolderRow(key))
             runHandler([&] { graphFolder(key); });
+        else if (isOwnFilesRow(key))
+            runHandler([&] { listFiles(key, true); });
         else if (key.isEmpty())
             runHandler([this] { showFoldedRows(); });
     });
     connect(picGraph, &ChartSurfaceWidget::backRequested, this, [this] { runHandler([this] { goUp(); }); });
     connect(lvwFolders, &BreakdownListWidget::backRequested, this, [this] { runHandler([this] { goUp(); }); });
+    connect(new QShortcut(largestFilesKey, this), &QShortcut::activated, this, [this] {
+        if (const QByteArray folder = folderForCommand(); !folder.isEmpty())
+            runHandler([&] { listFiles(folder, false); });
+    });
+    connect(new QShortcut(typesKey, this), &QShortcut::activated, this, [this] {
+        if (const QByteArray folder = folderForCommand(); !folder.isEmpty())
+            runHandler([&] { listTypes(folder); });
+    });
     connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this, [this] {
         if (const QByteArray folder = folderForCommand(); !folder.isEmpty())
             runHandler([&] { copyPath(folder); });
@@ -453,6 +468,11 @@ void fMain::showFolderMenu(const QByteArray &folderPath, const QPoint &globalPos
     menu.addAction(copyPathText);
     const QAction *copy = menu.actions().constLast();
     menu.addSeparator();
+    QAction *largest = menu.addAction(largestFilesText);
+    largest->setShortcut(largestFilesKey);
+    QAction *types = menu.addAction(typesText);
+    types->setShortcut(typesKey);
+    menu.addSeparator();
     QAction *rescan = menu.addAction(rescanText);
     menu.addSeparator();
     QAction *diskUsage = menu.addAction(diskUsageText);
@@ -474,6 +494,10 @@ void fMain::showFolderMenu(const QByteArray &folderPath, const QPoint &globalPos
         copyPath(folderPath);
     else if (chosen == rescan)
         rescanFolder(folderPath);
+    else if (chosen == largest)
+        listFiles(folderPath, false);
+    else if (chosen == types)
+        listTypes(folderPath);
     else if (chosen == diskUsage)
         showFigure(diskUsage->isChecked() ? Figure::DiskUsage : Figure::Length);
 }
@@ -537,6 +561,62 @@ void fMain::rescanFolder(const QByteArray &folderPath)
         graphFolder(m_graphedFolder);
 }
 
+std::optional<Inventory> fMain::inventoryOf(const QByteArray &folderPath, const InventoryRequest &request)
+{
+    std::shared_ptr<InventoryJob> job;
+    if (m_imported) {
+        // Standard input was read once, into the tree, which keeps no files.
+        if (m_imported->sourceFile == "-") {
+            QMessageBox::information(this, caption, standardInputNote);
+            return std::nullopt;
+        }
+        job = std::make_shared<InventoryJob>(m_imported->sourceFile, folderPath, request);
+    } else {
+        job = std::make_shared<InventoryJob>(m_fileSystem, folderPath, request, FolderScanJob::defaultThreads());
+    }
+    if (ScanProgressDialog::run(this, job))
+        return std::move(job->outcome().inventory);
+    if (job->outcome().stopped)
+        return std::nullopt;
+    // The window stays as it was; the person is told why there is no list.
+    const QString source = m_imported ? importSourceName(QFile::decodeName(m_imported->sourceFile), false) : QString();
+    if (job->error())
+        QMessageBox::warning(this, caption, job->error()->message(source));
+    else if (!job->fileError().isEmpty())
+        QMessageBox::warning(this, caption, QStringLiteral("%1を開けません（%2）").arg(source, job->fileError()));
+    else
+        QMessageBox::warning(this, caption, QStringLiteral("フォルダを読み取れません: %1").arg(displayText(folderPath)));
+    return std::nullopt;
+}
+
+void fMain::listFiles(const QByteArray &folderPath, bool directFilesOnly)
+{
+    InventoryRequest request;
+    request.figure = m_figure;
+    request.directFilesOnly = directFilesOnly;
+    const std::optional<Inventory> inventory = inventoryOf(folderPath, request);
+    if (!inventory)
+        return;
+    FileListDialog::Commands commands;
+    if (!m_imported)
+        commands.openFolder = [this](const QByteArray &folder) { runHandler([&] { openFolder(folder); }); };
+    commands.copyPath = [this](const QByteArray &path) { runHandler([&] { copyPath(path); }); };
+    FileListDialog dialog(this, folderPath, *inventory, directFilesOnly, commands);
+    dialog.exec();
+}
+
+void fMain::listTypes(const QByteArray &folderPath)
+{
+    InventoryRequest request;
+    request.figure = m_figure;
+    request.largest = 0;
+    const std::optional<Inventory> inventory = inventoryOf(folderPath, request);
+    if (!inventory)
+        return;
+    TypeListDialog dialog(this, folderPath, *inventory);
+    dialog.exec();
+}
+
 void fMain::graphFolder(const QByteArray &folderPath)
 {
     TreeNode *node = trvFolders->node(folderPath);
@@ -555,6 +635,11 @@ QByteArray fMain::folderForCommand() const
         return lvwFolders->currentKey();
     const TreeNode *selected = trvFolders->selectedItem();
     return selected ? selected->key() : QByteArray();
+}
+
+bool fMain::isOwnFilesRow(const QByteArray &key) const
+{
+    return !key.isEmpty() && key == m_graphedFolder;
 }
 
 bool fMain::isSubFolderRow(const QByteArray &key) const

@@ -3,9 +3,11 @@
 #include "platform/folder_enumerator.h"
 #include "platform/program_identity.h"
 #include "exchange/import_job.h"
+#include "inventory/inventory.h"
 #include "populater/node_populater.h"
 
 #include <QImage>
+#include <QKeySequence>
 #include <QSize>
 #include <QTimer>
 #include <QUrl>
@@ -62,6 +64,13 @@ public:
     static inline const QString copyPathText = QStringLiteral("パスをコピー");
     static inline const QString rescanText = QStringLiteral("再集計");
     static inline const QString diskUsageText = QStringLiteral("ディスク使用量で表示");
+    static inline const QString largestFilesText = QStringLiteral("大きいファイルの一覧…");
+    static inline const QString typesText = QStringLiteral("種類別の内訳…");
+    static inline const QKeySequence largestFilesKey{Qt::CTRL | Qt::Key_L};
+    static inline const QKeySequence typesKey{Qt::CTRL | Qt::Key_T};
+    static inline const QString standardInputNote
+        = QStringLiteral("標準入力から読み込んだツリーは読み直せないため、ファイルの一覧は作れません。"
+                         "書き出しファイルを --import FILE か「ファイルを開く」で開くと作れます。");
     static inline const QString importedTreeNote
         = QStringLiteral("書き出しファイルから読み込んだツリーです。その中のパスはこのコンピューターのフォルダとは限らないため、開いたり再集計したりできません。");
 
@@ -108,10 +117,16 @@ private:
     // Shows lengths or disk usage, without a rescan; an export that did not give every
     // file's disk usage keeps its lengths, and the person is told why.
     void showFigure(Figure figure);
+    // Which files: the largest below a folder, or those lying directly in it, and the
+    // types, made in the background from a fresh listing (or the export file again).
+    void listFiles(const QByteArray &folderPath, bool directFilesOnly);
+    void listTypes(const QByteArray &folderPath);
+    std::optional<Inventory> inventoryOf(const QByteArray &folderPath, const InventoryRequest &request);
     void showRules();
     void graphFolder(const QByteArray &folderPath);
     QByteArray folderForCommand() const;
     bool isSubFolderRow(const QByteArray &key) const;
+    bool isOwnFilesRow(const QByteArray &key) const;
 
     // Runs a handler; whatever escapes it is shown and ends the program.
     template <typename Handler>

@@ -12,6 +12,7 @@
 #include "support/test_main.h"
 #include "support/window_input.h"
 #include "support/window_reading.h"
+#include "ui/file_list_dialog.h"
 #include "ui/folder_picker.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
@@ -151,7 +152,7 @@ private slots:
     {
         auto session = start({"a/x=1", "c/"});
         const QStringList entries = pickFromMenu([&] { rightPress(session->tree()->viewport(), placeOf(*session, "c/")); }, {});
-        QCOMPARE(entries, (QStringList{"フォルダを開く", "パスをコピー", "再集計", "ディスク使用量で表示"}));
+        QCOMPARE(entries, (QStringList{"フォルダを開く", "パスをコピー", "大きいファイルの一覧…", "種類別の内訳…", "再集計", "ディスク使用量で表示"}));
         // The right button chose the node it was pressed on.
         QCOMPARE(session->tree()->selectedItem(), session->node("c/"));
     }
@@ -412,7 +413,18 @@ private slots:
         }
         if (where == "centre")
             point = figure.centre;
+        // The files' own slice lists those files, and the chart stays on its folder.
+        QString listed;
+        QTimer lists;
+        connect(&lists, &QTimer::timeout, this, [&] {
+            if (auto *dialog = qobject_cast<FileListDialog *>(QApplication::activeModalWidget())) {
+                listed = dialog->list->accessibleName();
+                dialog->reject();
+            }
+        });
+        lists.start(20);
         WindowInput::click(window.picGraph, point);
+        QCOMPARE(listed, slice == "単一フォルダ" ? FileListDialog::ownFilesTitle : QString());
         const QByteArray expected = graphed == "-" ? session->path("") : session->path(graphed);
         QCOMPARE(session->tree()->selectedItem()->key(), expected);
         if (graphed == "-")
@@ -451,9 +463,6 @@ private slots:
         // A double-click on a sub-folder's row graphs it and selects its node.
         WindowInput::doubleClick(list->viewport(), rowPlace(1));
         QCOMPARE(breakdownRows(window), (QStringList{"単一フォルダ 10 バイト 9.09%", "b 100 バイト 90.91%"}));
-        QCOMPARE(session->tree()->selectedItem(), session->node("a/"));
-        // The row of the folder's own files leads nowhere.
-        WindowInput::doubleClick(list->viewport(), rowPlace(0));
         QCOMPARE(session->tree()->selectedItem(), session->node("a/"));
         // Down again, opening the nodes on the way; then Backspace goes back up.
         WindowInput::doubleClick(list->viewport(), rowPlace(1));

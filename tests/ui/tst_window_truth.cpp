@@ -225,9 +225,10 @@ private slots:
         QVERIFY(window.trvFolders->node(fixture.path() + "a/"));
 
         const auto entries = menuOf(window, fixture.path() + "a/");
-        QCOMPARE(entries.size(), 4);
+        QCOMPARE(entries.size(), 6);
+        // The lists of files read the export again: only the folder itself is out of reach.
         for (const auto &[text, enabled, tip] : entries) {
-            const bool local = text != fMain::copyPathText && text != fMain::diskUsageText;
+            const bool local = text == fMain::openFolderText || text == fMain::rescanText;
             QCOMPARE(enabled, !local);
             QCOMPARE(tip == fMain::importedTreeNote, local);
         }
