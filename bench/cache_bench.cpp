@@ -36,7 +36,7 @@ int main()
         for (const QByteArray &path : paths) {
             size = size * 6364136223846793005ULL + 1442695040888963407ULL;
             // A key of its own, as a scan makes it.
-            colSizeCache.add(QByteArray(path.constData(), path.size()), {true, double((size >> 40) % 400000000)});
+            colSizeCache.add(QByteArray(path.constData(), path.size()), {true, ByteCount((size >> 40) % 400000000)});
         }
         const size_t after = mallinfo2().uordblks;
         std::printf("folders=%zu heap_bytes_per_folder=%zu path_bytes_per_folder=%lld\n", paths.size(),
