@@ -47,29 +47,52 @@ private:
     QHash<std::pair<quint64, quint64>, bool> m_met;
 };
 
-// Adds one folder's files to what a thread found; pathBelow is the folder's path below
-// the one inventoried ("" for that one, else ending in "/").
-void addFiles(const FolderListing &listing, QByteArrayView pathBelow, const InventoryRequest &request,
-              const ScanRules &rules, LinksMet &linksMet, Findings &findings)
+// Adds each file of a listing to what a thread found as the listing reads it, so that
+// a folder's files are never held together. The folder's path below the one
+// inventoried is made only for a file the ranking may keep.
+class FileCounter final : public ListedFileSink
 {
-    for (const ListedFile &file : listing.namedFiles) {
+public:
+    FileCounter(const InventoryRequest &request, const ScanRules &rules, LinksMet &linksMet, Findings &findings)
+        : m_request(request), m_rules(rules), m_linksMet(linksMet), m_findings(findings)
+    {
+    }
+
+    // The folder about to be listed: its path, and how much of it is the inventoried one's.
+    void enter(const QByteArray *folderPath, qsizetype rootLength)
+    {
+        m_folderPath = folderPath;
+        m_rootLength = rootLength;
+    }
+
+    void take(const FolderListing &listing, ListedFile &&file) override
+    {
         if (file.excluded)
-            continue;
-        if (rules.linksOnce && file.links > 1 && !linksMet.first(listing.device, file.inode))
-            continue;
-        const ByteCount size = request.figure == Figure::DiskUsage ? file.diskBytes : file.size;
-        ++findings.files;
-        findings.total += size;
-        findings.types.add(file.name, size);
-        if (!findings.ranking.mayKeep(size))
-            continue;
+            return;
+        if (m_rules.linksOnce && file.links > 1 && !m_linksMet.first(listing.device, file.inode))
+            return;
+        const ByteCount size = m_request.figure == Figure::DiskUsage ? file.diskBytes : file.size;
+        ++m_findings.files;
+        m_findings.total += size;
+        m_findings.types.add(file.name, size);
+        if (!m_findings.ranking.mayKeep(size))
+            return;
+        const QByteArrayView pathBelow = QByteArrayView(*m_folderPath).sliced(m_rootLength);
         QByteArray path;
         path.reserve(pathBelow.size() + file.name.size());
         path.append(pathBelow);
         path.append(file.name);
-        findings.ranking.offer({std::move(path), size, file.size, file.diskBytes, file.modified});
+        m_findings.ranking.offer({std::move(path), size, file.size, file.diskBytes, file.modified});
     }
-}
+
+private:
+    const InventoryRequest &m_request;
+    const ScanRules &m_rules;
+    LinksMet &m_linksMet;
+    Findings &m_findings;
+    const QByteArray *m_folderPath = nullptr;
+    qsizetype m_rootLength = 0;
+};
 
 Inventory addedUp(std::vector<Findings> &findings)
 {
@@ -99,12 +122,14 @@ InventoryOutcome takeInventory(FolderEnumerator &fileSystem, const QByteArray &f
     InventoryOutcome outcome;
     if (request.directFilesOnly) {
         const std::unique_ptr<FolderWalk> walk = fileSystem.startWalk(folderPath);
-        FolderListing listing;
-        if (!listFolder(*walk, folderPath, EntryDetail::WithFileNames, listing, control))
-            return outcome;
         std::vector<Findings> findings;
         findings.emplace_back(request.largest);
-        addFiles(listing, {}, request, rules, linksMet, findings.front());
+        FileCounter counter(request, rules, linksMet, findings.front());
+        counter.enter(&folderPath, folderPath.size());
+        FolderListing listing;
+        listing.fileSink = &counter;
+        if (!listFolder(*walk, folderPath, EntryDetail::WithFileNames, listing, control))
+            return outcome;
         outcome.stopped = control && control->cancelRequested();
         if (!outcome.stopped)
             outcome.inventory = addedUp(findings);
@@ -132,8 +157,11 @@ InventoryOutcome takeInventory(FolderEnumerator &fileSystem, const QByteArray &f
 
     threadedWalk.start();
     threadedWalk.run([&](int thread, FolderWalk &walk) {
+        FileCounter counter(request, rules, linksMet, findings[size_t(thread)]);
+        // The walk makes each folder's path here before it lists the folder.
+        counter.enter(&threadedWalk.lastPath(thread), folderPath.size());
         FolderListing listing;
-        Findings &found = findings[size_t(thread)];
+        listing.fileSink = &counter;
         Folder *folder = threadedWalk.take(thread);
         while (folder) {
             if (control && control->cancelRequested()) {
@@ -144,8 +172,6 @@ InventoryOutcome takeInventory(FolderEnumerator &fileSystem, const QByteArray &f
             const bool listed = threadedWalk.list(*folder, walk, thread, EntryDetail::WithFileNames, listing);
             if (!folder->parent)
                 rootListed = listed;
-            const QByteArrayView pathBelow = QByteArrayView(threadedWalk.lastPath(thread)).sliced(folderPath.size());
-            addFiles(listing, pathBelow, request, rules, linksMet, found);
             if (folder->subFolders.empty()) {
                 finishFolder(folder);
                 folder = threadedWalk.take(thread);

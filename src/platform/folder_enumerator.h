@@ -37,6 +37,19 @@ struct LinkedFile {
 // Why a folder was not listed although it could have been: a rule left it out.
 enum class LeftOut : quint8 { No, ByPattern, OtherFileSystem };
 
+struct FolderListing;
+
+// Takes a listing's named files as they are read, in place of its namedFiles, for a
+// caller that looks at each once: a folder of millions of files is then never held whole.
+class ListedFileSink
+{
+public:
+    virtual void take(const FolderListing &listing, ListedFile &&file) = 0;
+
+protected:
+    ~ListedFileSink() = default;
+};
+
 // What one folder's listing adds up to, counted as the listing is read, by the walk's
 // rules. Unless they count them, names beginning with "." are passed over, files and
 // folders alike ("." and ".." always), before anything else is asked about them.
@@ -62,7 +75,19 @@ struct FolderListing {
     bool unreadable = false;
     bool hiddenNames = false;
     LeftOut leftOut = LeftOut::No;
+    // Where named files go, when not into namedFiles; the folder's own entry and device
+    // are known before the first.
+    ListedFileSink *fileSink = nullptr;
 
+    void addNamedFile(ListedFile &&file)
+    {
+        if (fileSink)
+            fileSink->take(*this, std::move(file));
+        else
+            namedFiles.push_back(std::move(file));
+    }
+
+    // Everything but where named files go.
     void clear()
     {
         subFolders.clear();

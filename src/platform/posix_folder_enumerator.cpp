@@ -459,7 +459,7 @@ private:
                 }
             }
             if (detail == EntryDetail::WithFileNames)
-                listing.namedFiles.push_back({.name = name, .excluded = true});
+                listing.addNamedFile({.name = name, .excluded = true});
             return;
         }
         if (type == DT_UNKNOWN || detail != EntryDetail::NamesAndTypes) {
@@ -477,8 +477,8 @@ private:
             if (m_rules.linksOnce && status.st_nlink > 1)
                 listing.linkedFiles.push_back({quint64(status.st_dev), quint64(status.st_ino), quint64(status.st_size), diskBytes});
             if (detail == EntryDetail::WithFileNames)
-                listing.namedFiles.push_back({name, quint64(status.st_size), diskBytes, quint64(status.st_ino), quint64(status.st_nlink),
-                                              false, qint64(status.st_mtime)});
+                listing.addNamedFile({name, quint64(status.st_size), diskBytes, quint64(status.st_ino), quint64(status.st_nlink), false,
+                                      qint64(status.st_mtime)});
         }
         ++listing.files;
     }
