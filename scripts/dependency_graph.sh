@@ -14,7 +14,7 @@ declare -A layer=(
     [platform]=0
     [scan]=1 [controls]=1 [command_line]=1
     [chart]=2 [exchange]=2 [controls/widgets]=2
-    [populater]=3 [inventory]=3
+    [populater]=3 [inventory]=3 [compare]=3
     [ui]=4
     [.]=5
 )

@@ -11,12 +11,17 @@
 //   zorvik-kavrona --largest N FOLDER         the N largest files below FOLDER; no window
 //   zorvik-kavrona --types FOLDER             its files added up by type; no window
 //                                             (either with --import FILE in place of FOLDER)
+//   zorvik-kavrona --diff OLD NEW             the folders whose total changed from OLD to
+//                                             NEW (each a folder or an export); no window
+//   zorvik-kavrona --compare OLD FOLDER       the window on FOLDER (or --import FILE)
+//                                             beside the export OLD
 //   zorvik-kavrona --help | --version
 //
 // Built without the window (ZK_GUI off, for servers), it does only what needs none:
-// --export, --largest, --types, --help and --version.
+// --export, --largest, --types, --diff, --help and --version.
 
 #include "command_line/command_line.h"
+#include "compare/diff_command.h"
 #include "exchange/export_command.h"
 #include "inventory/inventory_command.h"
 #if ZK_GUI
@@ -54,6 +59,11 @@ int main(int argc, char *argv[])
         return runExportCommand(commandLine.exportFile, *commandLine.folder, commandLine.rules);
     case CommandLine::Action::ListFiles:
         return runFileListCommand({commandLine.folder, commandLine.importFile, commandLine.rules, commandLine.largest});
+    case CommandLine::Action::Diff:
+        return runDiffCommand({{commandLine.diffBefore.argument, commandLine.diffBefore.isFolder},
+                               {commandLine.diffAfter.argument, commandLine.diffAfter.isFolder},
+                               commandLine.rules,
+                               commandLine.largest});
     case CommandLine::Action::Refuse:
         std::fputs(commandLine.text.constData(), stderr);
         return 2;

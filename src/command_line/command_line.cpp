@@ -134,8 +134,15 @@ void describeOptions(QCommandLineParser &parser, ProgramBuild build)
     parser.addOptions({
         {QStringLiteral("largest"),
          QStringLiteral("Show no window: print the N largest files below FOLDER (or in the export of --import), "
-                        "largest first, a line each: size in bytes, a tab, the path."),
+                        "largest first, a line each: size in bytes, a tab, the path. With --diff, print N lines "
+                        "at most (50 unless given)."),
          QStringLiteral("N")},
+        {QStringLiteral("diff"),
+         QStringLiteral("Show no window: compare OLD with NEW, the one argument after the options, each a folder "
+                        "or an export file (\"-\": standard input, for one of them), and print the folders whose "
+                        "total changed, largest change first, a line each, tab-separated: the change (+N or -N), "
+                        "the size in OLD, the size in NEW (\"-\" where the folder is not), the path in NEW."),
+         QStringLiteral("OLD")},
         {QStringLiteral("types"),
          QStringLiteral("Show no window: print the files below FOLDER (or in the export of --import) added up by "
                         "type, largest first, a line each: size in bytes, number of files, type (\".jpg\", "
@@ -164,6 +171,10 @@ void describeOptions(QCommandLineParser &parser, ProgramBuild build)
         parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The folder to scan: a path or a file:// URL."));
         return;
     }
+    parser.addOption({QStringLiteral("compare"),
+                      QStringLiteral("Open FOLDER (or the export of --import) beside an earlier export of it, OLD: "
+                                     "each folder shows how much it grew or shrank, and what is gone is shown too."),
+                      QStringLiteral("OLD")});
     for (const QtOption &qtOption : qtOptions) {
         QCommandLineOption option(QString::fromLatin1(qtOption.name));
         if (qtOption.valueName)
@@ -176,6 +187,36 @@ void describeOptions(QCommandLineParser &parser, ProgramBuild build)
     }
     parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("The folder to open: a path or a file:// URL."),
                                  QStringLiteral("[FOLDER]"));
+}
+
+// A side of --diff: a folder, or else a file taken for an export; what is wrong with it.
+std::optional<CommandLine::Side> diffSide(const QByteArray &argument, QByteArray &fault)
+{
+    if (argument == "-")
+        return CommandLine::Side{argument, false};
+    const FolderArgument named = folderOfArgument(argument);
+    if (named.folder)
+        return CommandLine::Side{*named.folder, true};
+    if (named.path.isEmpty())
+        fault = "--diff: not a local folder or file: " + argument;
+    else if (named.systemError)
+        fault = "--diff: not a folder or an export: " + named.path + " (" + std::strerror(named.systemError) + ')';
+    else
+        return CommandLine::Side{named.path, false};
+    return std::nullopt;
+}
+
+// How many of the largest --largest asks for; what is wrong with it.
+std::optional<size_t> largestCount(const QCommandLineParser &parser, const PlaceholderArguments &arguments, QByteArray &fault)
+{
+    const QByteArray count = arguments.bytes(parser.value(QStringLiteral("largest")));
+    bool whole = false;
+    const qulonglong largest = count.toULongLong(&whole);
+    if (!whole || largest == 0 || largest > maximumListed) {
+        fault = "--largest: N is a whole number from 1 to " + QByteArray::number(maximumListed) + ", not \"" + count + '"';
+        return std::nullopt;
+    }
+    return size_t(largest);
 }
 
 // The counting rules of a command line; what is wrong with them, naming the option.
@@ -197,6 +238,46 @@ std::optional<QByteArray> readRules(const QCommandLineParser &parser, const Plac
             return "--exclude-from: " + fault->toLocal8Bit();
     }
     return std::nullopt;
+}
+
+// --diff OLD NEW, in either build: nothing else is asked for with it.
+CommandLine parseDiff(const QCommandLineParser &parser, const PlaceholderArguments &arguments, ProgramBuild build)
+{
+    for (const char *other : {"snapshot", "export", "import", "types", "compare"}) {
+        // Options only the window knows are not asked of the parser without it.
+        const bool known = build == ProgramBuild::WithWindow || QByteArray(other) != "compare";
+        if (known && parser.isSet(QString::fromLatin1(other)))
+            return refused(build, "--diff OLD NEW goes without --" + QByteArray(other), true);
+    }
+    const QStringList sides = parser.positionalArguments();
+    if (sides.size() != 1)
+        return refused(build, "--diff OLD NEW compares two trees: OLD after --diff, then NEW", true);
+    CommandLine commandLine;
+    commandLine.action = CommandLine::Action::Diff;
+    commandLine.largest = 50;
+    QByteArray fault;
+    if (parser.isSet(QStringLiteral("largest"))) {
+        const std::optional<size_t> largest = largestCount(parser, arguments, fault);
+        if (!largest)
+            return refused(build, fault, false);
+        commandLine.largest = *largest;
+    }
+    const std::optional<CommandLine::Side> before = diffSide(arguments.bytes(parser.value(QStringLiteral("diff"))), fault);
+    if (!before)
+        return refused(build, fault, false);
+    const std::optional<CommandLine::Side> after = diffSide(arguments.bytes(sides.first()), fault);
+    if (!after)
+        return refused(build, fault, false);
+    if (before->argument == "-" && after->argument == "-")
+        return refused(build, "--diff: standard input can be read once; \"-\" is one side at most", false);
+    commandLine.diffBefore = *before;
+    commandLine.diffAfter = *after;
+    if (const std::optional<QByteArray> rulesFault = readRules(parser, arguments, commandLine.rules))
+        return refused(build, *rulesFault, false);
+    // Both sides count alike: an export was counted where it was made.
+    if ((!before->isFolder || !after->isFolder) && !commandLine.rules.countsAsDefault())
+        return refused(build, "--diff with an export counts both sides as the export was counted; of the counting rules only --disk-usage applies", false);
+    return commandLine;
 }
 
 } // namespace
@@ -228,6 +309,8 @@ CommandLine parseCommandLine(int argc, char *argv[], ProgramBuild build)
     }
 
     const QStringList folders = parser.positionalArguments();
+    if (parser.isSet(QStringLiteral("diff")))
+        return parseDiff(parser, arguments, build);
     if (folders.size() > 1)
         return refused(build, "one FOLDER at most, not " + QByteArray::number(folders.size()), true);
     const bool listsFiles = parser.isSet(QStringLiteral("largest")) || parser.isSet(QStringLiteral("types"));
@@ -260,12 +343,11 @@ CommandLine parseCommandLine(int argc, char *argv[], ProgramBuild build)
         commandLine.action = CommandLine::Action::ListFiles;
         commandLine.types = parser.isSet(QStringLiteral("types"));
         if (!commandLine.types) {
-            const QByteArray count = arguments.bytes(parser.value(QStringLiteral("largest")));
-            bool whole = false;
-            const qulonglong largest = count.toULongLong(&whole);
-            if (!whole || largest == 0 || largest > maximumListed)
-                return refused(build, "--largest: N is a whole number from 1 to " + QByteArray::number(maximumListed) + ", not \"" + count + '"', false);
-            commandLine.largest = size_t(largest);
+            QByteArray fault;
+            const std::optional<size_t> largest = largestCount(parser, arguments, fault);
+            if (!largest)
+                return refused(build, fault, false);
+            commandLine.largest = *largest;
         }
     }
     commandLine.platformChosen = parser.optionNames().contains(QStringLiteral("platform"));
@@ -274,11 +356,19 @@ CommandLine parseCommandLine(int argc, char *argv[], ProgramBuild build)
             return refused(build, "--import FILE takes the place of FOLDER", true);
         commandLine.importFile = arguments.bytes(parser.value(QStringLiteral("import")));
     }
+    if (build == ProgramBuild::WithWindow && parser.isSet(QStringLiteral("compare"))) {
+        if (commandLine.action != CommandLine::Action::ShowWindow || (folders.isEmpty() && !commandLine.importFile))
+            return refused(build, "--compare OLD opens the window on FOLDER, or --import FILE, beside OLD", true);
+        commandLine.compareFile = arguments.bytes(parser.value(QStringLiteral("compare")));
+    }
     if (const std::optional<QByteArray> fault = readRules(parser, arguments, commandLine.rules))
         return refused(build, *fault, false);
     // An export was counted where it was made; only its figure can be chosen here.
-    if (commandLine.importFile && !commandLine.rules.countsAsDefault())
-        return refused(build, "--import FILE shows the export as it was counted; of the counting rules only --disk-usage applies", false);
+    if ((commandLine.importFile || commandLine.compareFile) && !commandLine.rules.countsAsDefault())
+        return refused(build,
+                       commandLine.importFile ? "--import FILE shows the export as it was counted; of the counting rules only --disk-usage applies"
+                                              : "--compare OLD counts FOLDER as the export was counted; of the counting rules only --disk-usage applies",
+                       false);
     if (!folders.isEmpty()) {
         const QByteArray argument = arguments.bytes(folders.first());
         const FolderArgument named = folderOfArgument(argument);

@@ -10,7 +10,7 @@
 // What the program is asked to do, read from its command line before any application
 // object exists, so that --help, --version and a wrong command line need no display.
 struct CommandLine {
-    enum class Action { ShowWindow, WriteSnapshot, Export, ListFiles, PrintHelp, PrintVersion, Refuse };
+    enum class Action { ShowWindow, WriteSnapshot, Export, ListFiles, Diff, PrintHelp, PrintVersion, Refuse };
 
     Action action = Action::ShowWindow;
     // The folder to open: an absolute folder path, as bytes.
@@ -28,6 +28,17 @@ struct CommandLine {
     // types (--types), of FOLDER or of the export's root.
     size_t largest = 0;
     bool types = false;
+    // Diff: the earlier side (diffBefore) and the later (diffAfter), each an absolute
+    // folder path ending in the separator or an export file ("-": standard input);
+    // `largest` lines at most.
+    struct Side {
+        QByteArray argument;
+        bool isFolder = false;
+    };
+    Side diffBefore;
+    Side diffAfter;
+    // The window compares the tree it opens (FOLDER, or --import FILE) with this export.
+    std::optional<QByteArray> compareFile;
     // -platform was given, so Qt is told where to show the window.
     bool platformChosen = false;
 };
@@ -38,9 +49,11 @@ enum class ProgramBuild { WithWindow, CommandLineOnly };
 
 // zorvik-kavrona [options] [FOLDER]: FOLDER a path or a file:// URL; the options are
 // --help, --version, --export FILE, --largest N and --types (of FOLDER or --import
-// FILE, in both builds), the counting rules (--disk-usage, --links-once,
+// FILE, in both builds), --diff OLD NEW (each a folder or an export file, in both
+// builds; --largest N limits its lines), the counting rules (--disk-usage, --links-once,
 // --hidden, --folder-sizes, --du-rules, -x/--one-file-system, --exclude PATTERN,
-// -X/--exclude-from FILE) and, with the window, --snapshot FILE.png, --import FILE and
+// -X/--exclude-from FILE) and, with the window, --snapshot FILE.png, --import FILE,
+// --compare OLD (with FOLDER or --import FILE) and
 // Qt's own (-platform, -style, ...), which stay in argv for the application object.
 // Without the window, FOLDER is refused unless it is exported. A rule's bad value (an
 // empty pattern, a pattern file that cannot be read) refuses the command line.

@@ -22,6 +22,8 @@ class ImportedTreeBuilder final : public NcduReceiver
 public:
     explicit ImportedTreeBuilder(ScanControl *control) : m_control(control) {}
 
+    void metadata(std::optional<qint64> timestamp) override { m_tree.m_exportedAt = timestamp; }
+
     bool beginFolder(const Item &folder, qint64 offset) override
     {
         checkpoint();

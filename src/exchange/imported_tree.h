@@ -52,6 +52,8 @@ public:
     // an entry that takes nothing, so an entry without it takes none; an export with it
     // nowhere was written without it, and its disk usage is unknown, not 0.
     bool diskUsageGiven() const { return m_diskUsageGiven; }
+    // When the export was made (seconds since the epoch), when it says.
+    std::optional<qint64> exportedAt() const { return m_exportedAt; }
     // An excluded folder was never read: it lists as an unreadable folder does.
     bool listable(Index folder) const { return !m_folders[folder].excluded; }
     // What its figures leave out: it could not be read in full where it was exported;
@@ -98,6 +100,7 @@ private:
     QByteArray m_names;
     QHash<ChildKey, Index> m_children;
     bool m_diskUsageGiven = false;
+    std::optional<qint64> m_exportedAt;
 };
 
 struct ImportedTree::Outcome {

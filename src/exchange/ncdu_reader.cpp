@@ -154,7 +154,7 @@ public:
         m_in.skipSpace();
         if (m_in.peek() != '{')
             throw FormatError(m_in.offset(), phrase(u"メタデータのオブジェクト（「{」）", u"the metadata object (\"{\")"), describe(m_in.peek()));
-        skipValue();
+        readMetadata();
         expect(',');
         readTree();
         expect(']');
@@ -327,6 +327,37 @@ private:
         if (!named)
             throw FormatError(objectAt, phrase(u"名前（「name」）のある項目", u"an entry with a name (\"name\")"),
                               phrase(u"名前のない項目", u"an entry without one"));
+    }
+
+    // Of the metadata, only when the export was made is told; the rest is passed over.
+    void readMetadata()
+    {
+        std::optional<qint64> timestamp;
+        expect('{');
+        m_in.skipSpace();
+        if (m_in.peek() == '}') {
+            m_in.get();
+        } else {
+            for (;;) {
+                m_in.skipSpace();
+                readKey();
+                expect(':');
+                m_in.skipSpace();
+                // A time before 1970, or one that is no whole number, is not kept.
+                if (m_key == "timestamp" && m_in.peek() >= '0' && m_in.peek() <= '9')
+                    timestamp = qint64(readWholeNumber(phrase(u"0 以上の整数", u"a whole number of 0 or more")));
+                else
+                    skipValue();
+                m_in.skipSpace();
+                const qint64 at = m_in.offset();
+                const int next = m_in.get();
+                if (next == '}')
+                    break;
+                if (next != ',')
+                    throw FormatError(at, phrase(u"「,」か「}」", u"\",\" or \"}\""), describe(next));
+            }
+        }
+        m_receiver.metadata(timestamp);
     }
 
     // A key into m_key; one longer than any the reader knows comes out empty, which

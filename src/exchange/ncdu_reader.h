@@ -15,6 +15,8 @@ class NcduReceiver
 {
 public:
     virtual ~NcduReceiver() = default;
+    // Before the root: when the export was made (seconds since the epoch), if it says.
+    virtual void metadata(std::optional<qint64> timestamp) { Q_UNUSED(timestamp); }
     // False when the folder's entries are not wanted: the reader then passes over
     // everything below it, in memory that does not grow with it, and tells nothing of
     // it, not even the folder's end.

@@ -108,6 +108,13 @@ std::optional<QString> SizeCache::itemAt(int position) const
     return sizeRecordText(recordOf(m_order[size_t(position - 1)]));
 }
 
+std::optional<SizeRecord> SizeCache::recordAt(int position) const
+{
+    if (position < 1 || position > count())
+        return std::nullopt;
+    return recordOf(m_order[size_t(position - 1)]);
+}
+
 QByteArray SizeCache::keyAt(int position) const
 {
     if (position < 1 || position > count())

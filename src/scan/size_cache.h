@@ -63,6 +63,7 @@ public:
 
     // Records by position, from 1, in the order they were added.
     std::optional<QString> itemAt(int position) const;
+    std::optional<SizeRecord> recordAt(int position) const;
     QByteArray keyAt(int position) const;
 
     // Removes the records of a folder and of every folder below it; how many went.
