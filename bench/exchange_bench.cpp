@@ -1,7 +1,9 @@
 // Measures the import of exports in ncdu's format:
-//   bench/exchange_bench generate ENTRIES FILE   writes an export of ENTRIES entries, one
+//   bench/exchange_bench generate ENTRIES FILE [SEED]
+//                                                writes an export of ENTRIES entries, one
 //                                                folder in ten, with the fields ncdu -o
-//                                                writes (asize, dsize, ino)
+//                                                writes (asize, dsize, ino); another SEED
+//                                                gives the same folders other sizes
 //   bench/exchange_bench hostile KIND COUNT FILE writes an export made to cost the reader
 //                                                memory ("-": standard output):
 //                                                excluded-levels, dot-levels (COUNT levels
@@ -14,10 +16,13 @@
 //                                                --import does and prints "folders=N
 //                                                bytes=N seconds=S peak_rss_kib=N", or
 //                                                "refused seconds=S peak_rss_kib=N" and why
+//   bench/exchange_bench compare OLD NEW         compares two exports as --diff does and
+//                                                prints "changed=N seconds=S peak_rss_kib=N"
 // The generated tree is the same on every run: folders ten to a folder, as many levels
 // deep as the entries need, nine files in each, sizes from a fixed pseudo-random
 // sequence. What the levels do not fill, the last folders go without.
 
+#include "compare/folder_comparison.h"
 #include "exchange/import_job.h"
 
 #include <QFile>
@@ -38,7 +43,7 @@ constexpr int filesPerFolder = 9;
 class ExportGenerator
 {
 public:
-    ExportGenerator(QFile &out, qint64 entries) : m_out(out), m_left(entries)
+    ExportGenerator(QFile &out, qint64 entries, std::uint64_t seed) : m_out(out), m_left(entries), m_state(seed)
     {
         // Each folder and its files are ten entries.
         for (qint64 folders = 1, level = 1; folders * (filesPerFolder + 1) < entries; ++m_deepestLevel, level *= subFoldersPerFolder)
@@ -93,7 +98,7 @@ private:
     int m_deepestLevel = 0;
     QByteArray m_text;
     std::uint64_t m_inode = 1000;
-    std::uint64_t m_state = 42;
+    std::uint64_t m_state;
 };
 
 // What makes each hostile export costly sits between its root and the root's end.
@@ -174,7 +179,7 @@ private:
 
 int usage(const char *program)
 {
-    std::fprintf(stderr, "usage: %s generate ENTRIES FILE | hostile KIND COUNT FILE | import FILE\n", program);
+    std::fprintf(stderr, "usage: %s generate ENTRIES FILE [SEED] | hostile KIND COUNT FILE | import FILE | compare OLD NEW\n", program);
     return 2;
 }
 
@@ -204,14 +209,27 @@ int main(int argc, char *argv[])
             return 1;
         return HostileGenerator(out, argv[2], QByteArray(argv[3]).toLongLong()).write() ? 0 : usage(argv[0]);
     }
-    if (mode == "generate" && argc == 4) {
+    if (mode == "generate" && (argc == 4 || argc == 5)) {
         QFile out;
         if (!openOutput(out, argv[3]))
             return 1;
         const qint64 entries = QByteArray(argv[2]).toLongLong();
         if (entries < 1)
             return usage(argv[0]);
-        return ExportGenerator(out, entries).write() ? 0 : 1;
+        return ExportGenerator(out, entries, argc == 5 ? QByteArray(argv[4]).toULongLong() : 42).write() ? 0 : 1;
+    }
+    if (mode == "compare" && argc == 4) {
+        const auto start = std::chrono::steady_clock::now();
+        ComparedTreeOutcome before = readComparedTree(argv[2]);
+        ComparedTreeOutcome after = before.tree ? readComparedTree(argv[3]) : ComparedTreeOutcome{};
+        if (!before.tree || !after.tree) {
+            std::fprintf(stderr, "cannot read %s\n", before.tree ? argv[3] : argv[2]);
+            return 1;
+        }
+        const FolderChanges changes = largestChanges(*before.tree, *after.tree, Figure::Length, 50);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("changed=%lld seconds=%.3f peak_rss_kib=%ld\n", static_cast<long long>(changes.changed), seconds, peakKibibytes());
+        return 0;
     }
     if (mode != "import" || argc != 3)
         return usage(argv[0]);

@@ -360,6 +360,8 @@ CommandLine parseCommandLine(int argc, char *argv[], ProgramBuild build)
         if (commandLine.action != CommandLine::Action::ShowWindow || (folders.isEmpty() && !commandLine.importFile))
             return refused(build, "--compare OLD opens the window on FOLDER, or --import FILE, beside OLD", true);
         commandLine.compareFile = arguments.bytes(parser.value(QStringLiteral("compare")));
+        if (*commandLine.compareFile == "-" && commandLine.importFile == QByteArray("-"))
+            return refused(build, "standard input can be read once: --compare - goes without --import -", false);
     }
     if (const std::optional<QByteArray> fault = readRules(parser, arguments, commandLine.rules))
         return refused(build, *fault, false);

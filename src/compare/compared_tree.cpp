@@ -1,6 +1,5 @@
 #include "compare/compared_tree.h"
 
-#include "exchange/import_job.h"
 #include "platform/posix_folder_enumerator.h"
 #include "scan/folder_scan_job.h"
 
@@ -44,8 +43,13 @@ ComparedTreeOutcome readComparedTree(const QByteArray &exportFile)
         outcome.outOfMemory = job.ranOutOfMemory();
         return outcome;
     }
+    outcome.tree = comparedTreeOf(job.takeRoot(), exportFile);
+    return outcome;
+}
+
+ComparedTree comparedTreeOf(ImportedRoot &&root, const QByteArray &exportFile)
+{
     // The folders' records are all a comparison needs: the imported tree goes.
-    ImportedRoot root = job.takeRoot();
     ComparedTree tree;
     tree.rootPath = root.rootPath();
     tree.diskUsageGiven = root.tree->diskUsageGiven();
@@ -53,6 +57,5 @@ ComparedTreeOutcome readComparedTree(const QByteArray &exportFile)
     tree.records = std::move(root.records);
     tree.source = exportFile;
     tree.fromExport = true;
-    outcome.tree = std::move(tree);
-    return outcome;
+    return tree;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/import_job.h"
 #include "exchange/ncdu_format.h"
 #include "platform/scan_rules.h"
 #include "scan/size_cache.h"
@@ -40,3 +41,5 @@ struct ComparedTreeOutcome {
 ComparedTreeOutcome scanComparedTree(const QByteArray &folderPath, const ScanRules &rules);
 // An export read from a file ("-": standard input), as the import reads it.
 ComparedTreeOutcome readComparedTree(const QByteArray &exportFile);
+// An export read already: its folders' records are kept, its tree goes.
+ComparedTree comparedTreeOf(ImportedRoot &&root, const QByteArray &exportFile);

@@ -75,6 +75,13 @@ std::optional<SizeRecord> FolderComparison::before(const QByteArray &currentRoot
     return m_baseline.recordBelow(QByteArrayView(folderPath).sliced(currentRoot.size()));
 }
 
+std::optional<FileSizes> FolderComparison::ownFilesBefore(const QByteArray &currentRoot, const QByteArray &folderPath) const
+{
+    if (!isAtOrBelow(folderPath, currentRoot))
+        return std::nullopt;
+    return m_baseline.records.ownFilesSize(m_baseline.rootPath + folderPath.sliced(currentRoot.size()));
+}
+
 void FolderComparison::findGone(const SizeCache &current, const QByteArray &currentRoot)
 {
     m_gone.clear();

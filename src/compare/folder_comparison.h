@@ -49,6 +49,8 @@ public:
 
     // The record a folder of the tree on show had in the baseline; none for a new one.
     std::optional<SizeRecord> before(const QByteArray &currentRoot, const QByteArray &folderPath) const;
+    // Its own files in the baseline, as counted there; none when not told.
+    std::optional<FileSizes> ownFilesBefore(const QByteArray &currentRoot, const QByteArray &folderPath) const;
 
     // A folder of the baseline that the tree on show no longer holds, though it holds
     // the folder's parent: its name and its record.

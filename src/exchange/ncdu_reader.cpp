@@ -347,7 +347,7 @@ private:
                 if (m_key == "timestamp" && m_in.peek() >= '0' && m_in.peek() <= '9')
                     timestamp = qint64(readWholeNumber(phrase(u"0 以上の整数", u"a whole number of 0 or more")));
                 else
-                    skipValue();
+                    skipValue(1);
                 m_in.skipSpace();
                 const qint64 at = m_in.offset();
                 const int next = m_in.get();
@@ -516,7 +516,8 @@ private:
     // Any JSON value this reader has no use for, nested containers included, kept
     // track of with a stack of their closing brackets rather than by recursion; its
     // strings are passed over, not kept.
-    void skipValue()
+    // levelsAbove: the levels the value lies in already, which count toward the limit.
+    void skipValue(size_t levelsAbove = 0)
     {
         std::vector<char> closers;
         for (;;) {
@@ -531,7 +532,7 @@ private:
                 if (m_in.peek() == closer) {
                     m_in.get();
                 } else {
-                    if (closers.size() >= deepestSkippedValue)
+                    if (closers.size() + levelsAbove >= deepestSkippedValue)
                         throw FormatError(at, {QStringLiteral("%1 段までの入れ子の値").arg(deepestSkippedValue), QStringLiteral("a value nested %1 levels at most").arg(deepestSkippedValue)},
                                           phrase(u"それより深い入れ子", u"deeper nesting"));
                     closers.push_back(closer);

@@ -48,10 +48,72 @@ void cNodePopulater::PopulateNode(const QByteArray &sStartFolder)
         child->setTag(numberText(size));
         colPopulated.add(childPath, false); // a path already there is skipped
         const bool hasSubFolders = record ? record->hasSubFolders : HoldsSubFolders(*m_walk, childPath);
-        if (hasSubFolders)
+        // A folder that held sub-folders once opens to show where they went.
+        if (hasSubFolders || hadGoneSubFolders(childPath))
             m_oTreeView->addNode(&childPath, nullptr, placeholderText);
     }
     *colPopulated.item(sStartFolder) = true;
+    addGoneNodes(sStartFolder);
+}
+
+void cNodePopulater::addGoneNodes(const QByteArray &folderPath)
+{
+    if (!m_baseline || !m_oTreeView)
+        return;
+    for (const auto &[name, record] : m_baseline->goneBelow(folderPath)) {
+        const QByteArray childPath = subFolderPath(folderPath, name);
+        // A folder made again since the scan has a node already: it is not gone.
+        TreeNode *child = m_oTreeView->addNode(&folderPath, &childPath, QString());
+        if (!child)
+            continue;
+        colGone.add(childPath, record);
+        // Nothing below it is listed: it is never filled in.
+        colPopulated.add(childPath, true);
+        setNodeSize(*child, childPath, 0);
+    }
+}
+
+void cNodePopulater::removeGoneNodes()
+{
+    for (int position = 1; position <= colGone.count(); ++position) {
+        if (TreeNode *node = m_oTreeView ? m_oTreeView->node(colGone.keyAt(position)) : nullptr)
+            m_oTreeView->removeNode(node->index());
+    }
+    colPopulated.removeIf([&](const QByteArray &key) { return isGone(key); });
+    colGone.removeIf([](const QByteArray &) { return true; });
+}
+
+void cNodePopulater::setBaseline(const FolderBaseline *baseline)
+{
+    removeGoneNodes();
+    m_baseline = baseline;
+    if (!baseline)
+        m_chartView = ChartView::Sizes;
+    if (!m_oTreeView)
+        return;
+    // Every node made tells its change, and every folder filled in its gone sub-folders.
+    std::vector<QByteArray> filled;
+    for (int position = 1; position <= colPopulated.count(); ++position) {
+        const QByteArray folderPath = colPopulated.keyAt(position);
+        if (TreeNode *node = m_oTreeView->node(folderPath))
+            setNodeSize(*node, folderPath, shownSizeOf(folderPath).value_or(sizeOfTag(*node)));
+        if (*colPopulated.item(folderPath))
+            filled.push_back(folderPath);
+    }
+    for (const QByteArray &folderPath : filled)
+        addGoneNodes(folderPath);
+    // A folder not filled in that holds no sub-folder now opens when some are gone.
+    for (int position = 1; position <= colPopulated.count(); ++position) {
+        const QByteArray folderPath = colPopulated.keyAt(position);
+        TreeNode *node = m_oTreeView->node(folderPath);
+        if (node && !*colPopulated.itemAt(position) && node->children() == 0 && hadGoneSubFolders(folderPath))
+            m_oTreeView->addNode(&folderPath, nullptr, placeholderText);
+    }
+}
+
+bool cNodePopulater::hadGoneSubFolders(const QByteArray &folderPath) const
+{
+    return m_baseline && !isGone(folderPath) && !m_baseline->goneBelow(folderPath).empty();
 }
 
 void cNodePopulater::SetRoot(const QByteArray &sRootFolder)
@@ -109,6 +171,7 @@ void cNodePopulater::RescanFolder(const QByteArray &folderPath, SizeCache &&reco
             throw OperationError("ノードを削除できません: " + displayText(child->key()).toStdString());
     }
     colPopulated.removeIf([&](const QByteArray &key) { return isAtOrBelow(key, folderPath) && key != folderPath; });
+    colGone.removeIf([&](const QByteArray &key) { return isAtOrBelow(key, folderPath); });
     if (bool *mark = colPopulated.item(folderPath))
         *mark = false;
     if (wasPopulated) {
@@ -142,6 +205,13 @@ std::optional<double> cNodePopulater::shownSizeOf(const QByteArray &folderPath) 
 
 void cNodePopulater::setNodeSize(TreeNode &node, const QByteArray &folderPath, double size) const
 {
+    // A gone folder takes nothing now; it shows what it took then.
+    if (const SizeRecord *then = colGone.item(folderPath)) {
+        node.setText(displayText(GetFolderName(folderPath)) + QStringLiteral(" 【") + FormatSize(double(figureOf(*then, m_figure)))
+                     + QStringLiteral("】 ") + ChangeText::goneMark);
+        node.setTag(numberText(0));
+        return;
+    }
     node.setText(nodeText(folderPath, GetFolderName(folderPath), size));
     node.setTag(numberText(size));
 }
@@ -149,9 +219,21 @@ void cNodePopulater::setNodeSize(TreeNode &node, const QByteArray &folderPath, d
 QString cNodePopulater::nodeText(const QByteArray &folderPath, const QByteArray &name, double size) const
 {
     QString text = displayText(name) + QStringLiteral(" 【") + FormatSize(size) + QStringLiteral("】");
+    if (const QString change = changeText(folderPath, size); !change.isEmpty())
+        text += QLatin1Char(' ') + change;
     if (const quint8 marks = marksOf(folderPath))
         text += QLatin1Char(' ') + MarkText(marks);
     return text;
+}
+
+QString cNodePopulater::changeText(const QByteArray &folderPath, double size) const
+{
+    if (!m_baseline)
+        return {};
+    const std::optional<SizeRecord> then = m_baseline->recordBefore(folderPath);
+    if (!then)
+        return ChangeText::newMark;
+    return signedSizeText(size - double(figureOf(*then, m_figure)));
 }
 
 quint8 cNodePopulater::marksOf(const QByteArray &folderPath) const

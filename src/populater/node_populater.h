@@ -6,6 +6,7 @@
 #include "controls/tree_control.h"
 #include "platform/folder_enumerator.h"
 #include "platform/keyed_collection.h"
+#include "populater/folder_baseline.h"
 #include "scan/size_cache.h"
 
 #include <QByteArray>
@@ -72,6 +73,26 @@ public:
 
     const QByteArray &rootFolder() const { return m_rootFolder; }
 
+    // Compares the tree with an earlier one (null: no more). Each node then tells its
+    // change beside its size ("+300 MB", "-2.0 KB"; nothing when it is the same), a new
+    // folder "［新規］"; a folder gone since shows as a node of its own below its parent,
+    // with its size then and "［削除］", and never opens. The breakdown rows tell each
+    // change in the fourth column, with rows for the gone sub-folders. Every node made
+    // is written again. The baseline is the caller's, and must outlive its use here.
+    void setBaseline(const FolderBaseline *baseline);
+    const FolderBaseline *baseline() const { return m_baseline; }
+    // Whether a node stands for a folder gone since the baseline.
+    bool isGone(const QByteArray &folderPath) const { return colGone.item(folderPath) != nullptr; }
+
+    // What GraphNode's pie shows: how a folder's size divides, or, while comparing, how
+    // its growth divides among the parts that grew (a pie cannot show shrinking).
+    enum class ChartView { Sizes, Growth };
+    ChartView chartView() const { return m_chartView; }
+    void setChartView(ChartView view) { m_chartView = view; }
+
+    // The folders' records, as the tree shows them.
+    const SizeCache &records() const { return colSizeCache; }
+
     // What a folder's size leaves out, as the scan found it (bits of FolderMark).
     quint8 marksOf(const QByteArray &folderPath) const;
 
@@ -89,6 +110,13 @@ private:
     double ownFilesSizeOf(const TreeNode &node, double subFoldersSize) const;
     void setNodeSize(TreeNode &node, const QByteArray &folderPath, double size) const;
     QString nodeText(const QByteArray &folderPath, const QByteArray &name, double size) const;
+    // Beside a size: how it changed since the baseline; empty without one.
+    QString changeText(const QByteArray &folderPath, double size) const;
+    void addGoneNodes(const QByteArray &folderPath);
+    bool hadGoneSubFolders(const QByteArray &folderPath) const;
+    void removeGoneNodes();
+    // What a folder's own files were in the baseline; none when not known.
+    std::optional<double> ownFilesBefore(const TreeNode &node) const;
     TreeControl &requireTree() const;
     double sizeOfTag(const TreeNode &node) const;
     std::optional<double> shownSizeOf(const QByteArray &folderPath) const;
@@ -102,4 +130,7 @@ private:
     SizeCache colSizeCache{pathKeyComparison};
     QByteArray m_rootFolder;
     Figure m_figure = Figure::Length;
+    const FolderBaseline *m_baseline = nullptr;
+    KeyedCollection<SizeRecord> colGone{pathKeyComparison}; // gone folder's path → its record then
+    ChartView m_chartView = ChartView::Sizes;
 };

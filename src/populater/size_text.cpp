@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 QString FormatSize(double size)
 {
     if (size < 1024)
@@ -15,6 +17,13 @@ QString FormatSize(double size)
     if (kilobytes < 1000)
         return formatGroupedOneDecimal(kilobytes) + QStringLiteral(" KB");
     return formatGroupedOneDecimal(kilobytes / 1024) + QStringLiteral(" MB");
+}
+
+QString signedSizeText(double change)
+{
+    if (change == 0)
+        return {};
+    return (change > 0 ? QStringLiteral("+") : QStringLiteral("-")) + FormatSize(std::abs(change));
 }
 
 QByteArray GetFolderName(const QByteArray &folderPath)

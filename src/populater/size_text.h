@@ -8,6 +8,9 @@
 // The switch to MB happens at 1000 KB, before rounding: 1023949 bytes are "1,000.0 KB".
 QString FormatSize(double size);
 
+// A change in size: "+" or "-" and the size text of how much; empty for none.
+QString signedSizeText(double change);
+
 // The last component of a folder path: everything between the last separator before
 // the path's final character and that final character. A path with no separator before
 // its final character ("/", "C:\") is its own name.

@@ -18,6 +18,7 @@
 #include "ui/type_list_dialog.h"
 #include "inventory/inventory_job.h"
 #include "ui/elided_text.h"
+#include "ui/file_import_job.h"
 #include "ui/folder_picker.h"
 #include "ui/fonts.h"
 #include "ui/import_source.h"
@@ -134,10 +135,12 @@ fMain::fMain(FolderEnumerator &fileSystem, QWidget *parent)
     picGraph->setFocusPolicy(Qt::StrongFocus);
     List2->hide();
 
-    lvwFolders->setColumnCount(3);
-    lvwFolders->setHeaderLabels({QStringLiteral("フォルダ名"), QStringLiteral("容量"), QStringLiteral("割合")});
-    for (const auto &[column, width] : {std::pair{0, 167}, std::pair{1, 67}, std::pair{2, 60}})
+    lvwFolders->setColumnCount(4);
+    lvwFolders->setHeaderLabels({QStringLiteral("フォルダ名"), QStringLiteral("容量"), QStringLiteral("割合"), changeColumnTitle});
+    for (const auto &[column, width] : {std::pair{0, 167}, std::pair{1, 67}, std::pair{2, 60}, std::pair{3, 62}})
         lvwFolders->setColumnWidth(column, width);
+    // The change shows only while a tree is compared with an earlier one.
+    lvwFolders->setColumnHidden(3, true);
 
     describe(txtRootFolder, rootFolderName, QStringLiteral("選択したフォルダのパス"));
     describe(cmdBrowse, browseName, QStringLiteral("調べるフォルダを選び、その下の容量を集計します"));
@@ -146,7 +149,7 @@ fMain::fMain(FolderEnumerator &fileSystem, QWidget *parent)
     picGraph->setAccessibleName(chartName);
     describe(List2, chartLinesName, QStringLiteral("円グラフの各部分と割合"));
     describe(lvwFolders, breakdownName, QStringLiteral("グラフに表示したフォルダの内訳: フォルダ名、容量、割合"));
-    showRules();
+    showTreeSource();
 
     m_redrawTimer.setSingleShot(true);
     m_redrawTimer.setInterval(40);
@@ -201,6 +204,10 @@ fMain::fMain(FolderEnumerator &fileSystem, QWidget *parent)
         if (const QByteArray folder = folderForCommand(); !folder.isEmpty())
             runHandler([&] { listTypes(folder); });
     });
+    connect(new QShortcut(growthKey, this), &QShortcut::activated, this, [this] {
+        if (m_comparison)
+            runHandler([this] { showGrowth(populater().chartView() != cNodePopulater::ChartView::Growth); });
+    });
     connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this, [this] {
         if (const QByteArray folder = folderForCommand(); !folder.isEmpty())
             runHandler([&] { copyPath(folder); });
@@ -229,35 +236,14 @@ void fMain::chooseRoot(const QByteArray &folderPath)
         return;
     startTree(m_fileSystem, folderPath, scan->takeRecords(), scan->total());
     m_imported.reset();
-    setWindowTitle(caption);
+    m_treeSource.clear();
+    showTreeSource();
 }
 
 namespace {
 
 const QString missingDiskUsageNote = QStringLiteral(
     "この書き出しファイルにはディスク使用量（dsize）が記録されていないため、ディスク使用量では表示できません。ファイルの長さで表示します。");
-
-// An import that holds the file it reads, so that a stopped import may outlive the wait
-// for it.
-class FileImportJob final : public BackgroundJob
-{
-public:
-    explicit FileImportJob(const QByteArray &name) : m_name(name), m_import(m_file, name) {}
-
-    bool open() { return openExport(m_file, m_name); }
-    QString errorString() const { return m_file.errorString(); }
-    ImportJob &import() { return m_import; }
-
-    void run() override { m_import.run(); }
-    ScanControl &control() override { return m_import.control(); }
-    QByteArray subject() const override { return m_import.subject(); }
-    bool completed() const override { return m_import.completed(); }
-
-private:
-    QByteArray m_name;
-    QFile m_file;
-    ImportJob m_import;
-};
 
 } // namespace
 
@@ -280,6 +266,16 @@ void fMain::openImport(const QString &fileName)
     });
 }
 
+void fMain::compareWith(ComparedTree &&baseline)
+{
+    runHandler([&] { startComparing(std::move(baseline)); });
+}
+
+void fMain::openBaseline(const QString &fileName)
+{
+    runHandler([&] { readBaseline(fileName); });
+}
+
 void fMain::openImported(ImportedRoot &&root, const QString &source)
 {
     runHandler([&] {
@@ -289,8 +285,8 @@ void fMain::openImported(ImportedRoot &&root, const QString &source)
             m_figure = Figure::Length;
             QMessageBox::information(this, caption, missingDiskUsageNote);
         }
+        m_treeSource = source;
         startTree(*m_imported->enumerator, m_imported->rootPath(), std::move(m_imported->records), m_imported->total);
-        setWindowTitle(caption + QStringLiteral(" - ") + source);
     });
 }
 
@@ -300,6 +296,9 @@ void fMain::startTree(FolderEnumerator &source, const QByteArray &rootPath, Size
     // The populater of the last root goes now, with its size cache: nothing of it is
     // reused.
     m_oPopulater = std::make_unique<cNodePopulater>(source);
+    // A comparison was of the last root.
+    m_comparisonBaseline.reset();
+    m_comparison.reset();
     m_oPopulater->setOTreeView(trvFolders);
     m_oPopulater->setBreakdownList(lvwFolders);
     m_oPopulater->setChartLines(List2);
@@ -309,14 +308,20 @@ void fMain::startTree(FolderEnumerator &source, const QByteArray &rootPath, Size
     // The chart and the list never go on showing a folder of the last root: they are
     // empty until a folder of the new one is clicked.
     clearGraph();
-    showRules();
+    showTreeSource();
 }
 
-void fMain::showRules()
+void fMain::showTreeSource()
 {
     // An export was counted by the rules the import applies, whatever this scan's are.
     static const ScanRules importRules;
-    const QString text = rulesText(m_imported ? importRules : m_fileSystem.rules(), m_figure);
+    QString text = rulesText(m_imported ? importRules : m_fileSystem.rules(), m_figure);
+    QString title = m_treeSource.isEmpty() ? caption : caption + QStringLiteral(" - ") + m_treeSource;
+    if (m_comparison) {
+        text += QLatin1Char('\n') + comparisonText();
+        title += QStringLiteral(" ― ") + comparisonText();
+    }
+    setWindowTitle(title);
     for (QWidget *shows : std::initializer_list<QWidget *>{txtRootFolder, trvFolders}) {
         shows->setToolTip(text);
         shows->setAccessibleDescription(text);
@@ -331,8 +336,12 @@ void fMain::showFigure(Figure figure)
         QMessageBox::information(this, caption, missingDiskUsageNote);
         return;
     }
+    if (figure == Figure::DiskUsage && m_comparison && !m_comparison->baseline().diskUsageGiven) {
+        QMessageBox::information(this, caption, baselineWithoutDiskUsageNote);
+        return;
+    }
     m_figure = figure;
-    showRules();
+    showTreeSource();
     if (!m_oPopulater)
         return;
     m_oPopulater->setFigure(figure);
@@ -424,6 +433,11 @@ void fMain::trvFolders_NodeClick(TreeNode &node)
     // A folder gone, or made unreadable, since the scan has no true breakdown to show.
     // An imported tree does not change.
     const QByteArray folder = node.key();
+    // A folder gone since the baseline has nothing to graph now; its node tells its size then.
+    if (populater().isGone(folder)) {
+        clearGraph();
+        return;
+    }
     if (!m_imported && !(populater().marksOf(folder) & unreadableMark) && !populater().isListable(folder)) {
         clearGraph();
         offerRescanOfLostFolder(folder);
@@ -479,12 +493,44 @@ void fMain::showFolderMenu(const QByteArray &folderPath, const QPoint &globalPos
     diskUsage->setCheckable(true);
     diskUsage->setChecked(m_figure == Figure::DiskUsage);
     diskUsage->setToolTip(QStringLiteral("容量をファイルの長さではなく、ディスク上で使っている大きさ（du と同じ）で表示します"));
+    QAction *growth = nullptr;
+    if (m_comparison) {
+        growth = menu.addAction(growthText);
+        growth->setShortcut(growthKey);
+        growth->setCheckable(true);
+        growth->setChecked(populater().chartView() == cNodePopulater::ChartView::Growth);
+        growth->setToolTip(QStringLiteral("円グラフに、前回から増えた分がどのフォルダで増えたかを表示します"));
+    }
+    // Keeping and comparing whole trees: from the root's menu.
+    QAction *save = nullptr;
+    QAction *compare = nullptr;
+    QAction *stopCompare = nullptr;
+    if (m_oPopulater && folderPath == m_oPopulater->rootFolder()) {
+        menu.addSeparator();
+        save = menu.addAction(exportText);
+        save->setToolTip(QStringLiteral("このツリーを ncdu 形式の書き出しファイルに保存します。あとで「前回と比較…」で比べられます"));
+        if (m_imported) {
+            save->setEnabled(false);
+            save->setToolTip(QStringLiteral("書き出しファイルから読み込んだツリーです。そのファイルがすでに書き出しです。"));
+        }
+        compare = menu.addAction(compareText);
+        compare->setToolTip(QStringLiteral("以前の書き出しファイルを選び、そこからどのフォルダがどれだけ増減したかを表示します"));
+        if (m_comparison)
+            stopCompare = menu.addAction(stopComparingText);
+    }
     // An export's paths name folders of the machine it was made on, if any: they are
     // never opened or scanned here.
     if (m_imported) {
         for (QAction *local : {open, rescan}) {
             local->setEnabled(false);
             local->setToolTip(importedTreeNote);
+        }
+    }
+    // A folder gone since the baseline is no folder now: only its path can be taken.
+    if (m_oPopulater && m_oPopulater->isGone(folderPath)) {
+        for (QAction *local : {open, largest, types, rescan}) {
+            local->setEnabled(false);
+            local->setToolTip(QStringLiteral("前回の後になくなったフォルダです。"));
         }
     }
     const QAction *chosen = menu.exec(globalPosition);
@@ -500,6 +546,14 @@ void fMain::showFolderMenu(const QByteArray &folderPath, const QPoint &globalPos
         listTypes(folderPath);
     else if (chosen == diskUsage)
         showFigure(diskUsage->isChecked() ? Figure::DiskUsage : Figure::Length);
+    else if (chosen && chosen == growth)
+        showGrowth(growth->isChecked());
+    else if (chosen && chosen == save)
+        saveExport();
+    else if (chosen && chosen == compare)
+        chooseBaseline();
+    else if (chosen && chosen == stopCompare)
+        stopComparing();
 }
 
 QUrl fMain::folderUrl(const QByteArray &folderPath)
@@ -551,6 +605,7 @@ void fMain::rescanFolder(const QByteArray &folderPath)
     if (!ScanProgressDialog::run(this, scan))
         return;
     tree.RescanFolder(folderPath, scan->takeRecords(), scan->total());
+    refreshComparison();
     // The graph on show is drawn again where the change reached it: the rescanned folder
     // or one below it (then, if it is gone, the rescanned folder), or one above it.
     if (m_graphedFolder.isEmpty())
@@ -645,7 +700,7 @@ bool fMain::isOwnFilesRow(const QByteArray &key) const
 bool fMain::isSubFolderRow(const QByteArray &key) const
 {
     // The row of the files lying directly in the graphed folder has that folder's key.
-    return !key.isEmpty() && key != m_graphedFolder && trvFolders->node(key);
+    return !key.isEmpty() && key != m_graphedFolder && trvFolders->node(key) && !(m_oPopulater && m_oPopulater->isGone(key));
 }
 
 cNodePopulater &fMain::populater() const
@@ -738,9 +793,13 @@ void fMain::dropEvent(QDropEvent *event)
     if (path.isEmpty() || ::stat(path.constData(), &status) != 0)
         return;
     event->acceptProposedAction();
-    // A dropped file is taken for an export.
+    // A dropped file is taken for an export: with a tree on show, it may be the earlier
+    // tree to compare that one with.
     if (!S_ISDIR(status.st_mode)) {
-        openImport(QFile::decodeName(path));
+        if (m_oPopulater)
+            runHandler([&] { askWhatToDoWithDropped(QFile::decodeName(path)); });
+        else
+            openImport(QFile::decodeName(path));
         return;
     }
     // A dropped folder is chosen as "SELECT" would choose it.

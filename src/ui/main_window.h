@@ -2,6 +2,7 @@
 
 #include "platform/folder_enumerator.h"
 #include "platform/program_identity.h"
+#include "compare/folder_comparison.h"
 #include "exchange/import_job.h"
 #include "inventory/inventory.h"
 #include "populater/node_populater.h"
@@ -45,6 +46,15 @@ public:
     // Starts a tree on an export read already; the title names where it came from.
     void openImported(ImportedRoot &&root, const QString &source);
 
+    // Compares the tree on show with an earlier tree of it (an export, read already):
+    // each node tells its change, gone folders show, and the title, the tooltips and
+    // what a screen reader is told say what is compared with what. A new root ends it.
+    void compareWith(ComparedTree &&baseline);
+    // Reads an export in the background and compares the tree on show with it; a file
+    // that is no export is shown in a message box and changes nothing.
+    void openBaseline(const QString &fileName);
+    bool isComparing() const { return m_comparison != nullptr; }
+
     cNodePopulater *oPopulater() const { return m_oPopulater.get(); }
 
     QLineEdit *const txtRootFolder;
@@ -71,6 +81,16 @@ public:
     static inline const QString standardInputNote
         = QStringLiteral("標準入力から読み込んだツリーは読み直せないため、ファイルの一覧は作れません。"
                          "書き出しファイルを --import FILE か「ファイルを開く」で開くと作れます。");
+    static inline const QString exportText = QStringLiteral("書き出す…");
+    static inline const QString compareText = QStringLiteral("前回と比較…");
+    static inline const QString stopComparingText = QStringLiteral("比較をやめる");
+    static inline const QString growthText = QStringLiteral("増えた分を円グラフに表示");
+    static inline const QKeySequence growthKey{Qt::CTRL | Qt::Key_G};
+    static inline const QString changeColumnTitle = QStringLiteral("増減");
+    static inline const QString baselineWithoutDiskUsageNote = QStringLiteral(
+        "前回の書き出しファイルにはディスク使用量（dsize）が記録されていないため、ディスク使用量では比べられません。ファイルの長さで比べます。");
+    static inline const QString openDroppedText = QStringLiteral("開く");
+    static inline const QString compareDroppedText = QStringLiteral("前回として比較");
     static inline const QString importedTreeNote
         = QStringLiteral("書き出しファイルから読み込んだツリーです。その中のパスはこのコンピューターのフォルダとは限らないため、開いたり再集計したりできません。");
 
@@ -81,6 +101,7 @@ public:
     static inline const QString browseName = QStringLiteral("SELECT（フォルダを選択）");
     static inline const QString treeName = QStringLiteral("フォルダツリー");
     static inline const QString chartName = QStringLiteral("円グラフ");
+    static inline const QString growthChartName = QStringLiteral("円グラフ（前回から増えた分）");
     static inline const QString chartLinesName = QStringLiteral("円グラフの内訳行");
     static inline const QString breakdownName = QStringLiteral("内訳");
     static inline const QString graphedName = QStringLiteral("グラフのフォルダ");
@@ -122,7 +143,20 @@ private:
     void listFiles(const QByteArray &folderPath, bool directFilesOnly);
     void listTypes(const QByteArray &folderPath);
     std::optional<Inventory> inventoryOf(const QByteArray &folderPath, const InventoryRequest &request);
-    void showRules();
+    // What the tree on show is compared with, and the figures' rules, where a person
+    // looks for them: the title, the tooltips, the accessible descriptions.
+    void showTreeSource();
+    QString comparisonText() const;
+    void startComparing(ComparedTree &&baseline);
+    void readBaseline(const QString &fileName);
+    void stopComparing();
+    // The comparison's view of the tree, found again after the tree changed.
+    void refreshComparison();
+    void chooseBaseline();
+    void saveExport();
+    void showGrowth(bool growth);
+    // A file dropped on a tree: opened in its place, or compared with it.
+    void askWhatToDoWithDropped(const QString &fileName);
     void graphFolder(const QByteArray &folderPath);
     QByteArray folderForCommand() const;
     bool isSubFolderRow(const QByteArray &key) const;
@@ -144,4 +178,8 @@ private:
     QSize m_graphedSize; // the chart's size when it was drawn
     QTimer m_redrawTimer;
     Figure m_figure;
+    // What the tree on show is, for the title: empty for a folder, else the export's name.
+    QString m_treeSource;
+    std::unique_ptr<FolderComparison> m_comparison;
+    std::unique_ptr<FolderBaseline> m_comparisonBaseline;
 };

@@ -1,5 +1,6 @@
 #include "ui/window_program.h"
 
+#include "compare/compared_tree.h"
 #include "exchange/import_job.h"
 #include "platform/posix_folder_enumerator.h"
 #include "platform/program_identity.h"
@@ -75,6 +76,25 @@ std::optional<int> readImport(const CommandLine &commandLine, std::optional<Impo
     return std::nullopt;
 }
 
+// The earlier export --compare names is read before any window too, for the same reason.
+std::optional<int> readBaseline(const CommandLine &commandLine, std::optional<ComparedTree> &baseline)
+{
+    const QByteArray &name = *commandLine.compareFile;
+    ComparedTreeOutcome outcome = readComparedTree(name);
+    if (outcome.tree) {
+        baseline = std::move(outcome.tree);
+        return std::nullopt;
+    }
+    const QString shown = QFile::decodeName(name);
+    if (!outcome.fileError.isEmpty())
+        std::fprintf(stderr, "zorvik-kavrona: cannot open %s: %s\n", name.constData(), qPrintable(outcome.fileError));
+    else if (outcome.formatError)
+        std::fprintf(stderr, "zorvik-kavrona: %s\n", qPrintable(outcome.formatError->commandLineMessage(shown)));
+    else
+        std::fprintf(stderr, "zorvik-kavrona: %s: not enough memory to read it\n", name.constData());
+    return outcome.outOfMemory ? 1 : 2;
+}
+
 } // namespace
 
 int runWindowProgram(const CommandLine &commandLine, int argc, char *argv[])
@@ -90,6 +110,11 @@ int runWindowProgram(const CommandLine &commandLine, int argc, char *argv[])
     } else if (!displayNamed(commandLine)) {
         std::fputs(noDisplay, stderr);
         return 1;
+    }
+    std::optional<ComparedTree> baseline;
+    if (commandLine.compareFile) {
+        if (const std::optional<int> status = readBaseline(commandLine, baseline))
+            return *status;
     }
 
     QCoreApplication::setApplicationVersion(QStringLiteral(ZK_VERSION));
@@ -121,12 +146,15 @@ int runWindowProgram(const CommandLine &commandLine, int argc, char *argv[])
     }
 
     window.show();
-    if (commandLine.folder)
-        QTimer::singleShot(0, &window, [&] { window.openRoot(*commandLine.folder); });
-    if (imported) {
-        const QString source = importSourceName(QFile::decodeName(*commandLine.importFile), true);
-        QTimer::singleShot(0, &window, [&window, &imported, source] { window.openImported(std::move(*imported), source); });
-    }
+    // The tree first, then what it is compared with.
+    QTimer::singleShot(0, &window, [&] {
+        if (commandLine.folder)
+            window.openRoot(*commandLine.folder);
+        if (imported)
+            window.openImported(std::move(*imported), importSourceName(QFile::decodeName(*commandLine.importFile), true));
+        if (baseline)
+            window.compareWith(std::move(*baseline));
+    });
     const int status = app.exec();
     // A scan stopped inside a listing that never returned still holds its thread: the
     // program ends without waiting for it.

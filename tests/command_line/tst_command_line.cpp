@@ -204,6 +204,18 @@ private slots:
         QTest::newRow("an export and a folder")
             << QStringList{"--import", fixturePath("cut.json"), fixturePath("Data")} << 2 << QByteArray()
             << QByteArray("zorvik-kavrona: --import FILE takes the place of FOLDER");
+        QTest::newRow("a baseline that is no export")
+            << QStringList{"-platform", "offscreen", "--compare", fixturePath("cut.json"), fixturePath("Data")} << 2 << QByteArray()
+            << "zorvik-kavrona: " + m_fixture.path() + "cut.json: " + cutShort;
+        QTest::newRow("a baseline that is not there")
+            << QStringList{"-platform", "offscreen", "--compare", fixturePath("missing.json"), fixturePath("Data")} << 2 << QByteArray()
+            << "zorvik-kavrona: cannot open " + m_fixture.path() + "missing.json: No such file or directory";
+        QTest::newRow("a baseline and nothing to compare with it")
+            << QStringList{"--compare", fixturePath("good.json")} << 2 << QByteArray()
+            << QByteArray("zorvik-kavrona: --compare OLD opens the window on FOLDER, or --import FILE, beside OLD");
+        QTest::newRow("standard input for both sides")
+            << QStringList{"-platform", "offscreen", "--compare", "-", "--import", "-"} << 2 << QByteArray()
+            << QByteArray("zorvik-kavrona: standard input can be read once: --compare - goes without --import -");
         QTest::newRow("no display") << QStringList{} << 1 << QByteArray() << QByteArray(noDisplay);
         QTest::newRow("no display, a folder")
             << QStringList{fixturePath("Data")} << 1 << QByteArray() << QByteArray(noDisplay);

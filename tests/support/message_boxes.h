@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStringList>
@@ -15,6 +16,12 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 texts << box->text();
+                for (QAbstractButton *button : box->buttons()) {
+                    if (answers.contains(button->text())) {
+                        button->click();
+                        return;
+                    }
+                }
                 box->accept();
             }
         });
@@ -24,6 +31,8 @@ public:
     QString last() const { return texts.isEmpty() ? QString() : texts.last(); }
 
     QStringList texts;
+    // The buttons to press, when a box offers one of them, in place of closing it.
+    QStringList answers;
 
 private:
     QTimer m_timer;

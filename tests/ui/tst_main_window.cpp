@@ -121,7 +121,9 @@ private slots:
         QVERIFY(window.trvFolders->rootIsDecorated());
 
         QTreeWidgetItem *header = window.lvwFolders->headerItem();
-        QCOMPARE(window.lvwFolders->columnCount(), 3);
+        // The fourth column, the change, shows only while comparing.
+        QCOMPARE(window.lvwFolders->columnCount(), 4);
+        QVERIFY(window.lvwFolders->isColumnHidden(3));
         const QList<std::pair<QString, int>> columns = {{"フォルダ名", 167}, {"容量", 67}, {"割合", 60}};
         for (int column = 0; column < 3; ++column) {
             QCOMPARE(header->text(column), columns[column].first);
@@ -457,13 +459,17 @@ private slots:
         fMain window(m_fileSystem);
         showWindow(window);
         window.openRoot(fixture.path() + "before/");
-        const MessageBoxCloser boxes;
+        MessageBoxCloser boxes;
         if (how == "open") {
             window.openImport(file.fileName());
         } else {
+            // Dropped on a tree, it could be the earlier tree to compare with: it is opened.
+            boxes.answers << fMain::openDroppedText;
             QMimeData data;
             data.setUrls({QUrl::fromLocalFile(file.fileName())});
             WindowInput::drop(window.trvFolders, data);
+            QTRY_VERIFY(!boxes.texts.isEmpty());
+            QVERIFY(boxes.texts.takeFirst().contains(QStringLiteral("をどうしますか")));
         }
         QTRY_VERIFY(message.isEmpty() || !boxes.texts.isEmpty());
         if (message.contains(QStringLiteral("%1")))

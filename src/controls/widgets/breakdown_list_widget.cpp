@@ -10,9 +10,13 @@
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int sizeRole = Qt::UserRole;
+constexpr int changeRole = Qt::UserRole + 1;
+constexpr int changeColumn = 3;
 
 class BreakdownListItem final : public QTreeWidgetItem, public ListRow
 {
@@ -20,6 +24,7 @@ public:
     BreakdownListItem(const QByteArray &key, const QString &text) : QTreeWidgetItem(QStringList{text}), m_key(key) {}
     void setSubItem(int index, const QString &text) override { setText(index, text); }
     void setSortSize(double size) override { setData(0, sizeRole, size); }
+    void setSortChange(double change) override { setData(0, changeRole, change); }
     const QByteArray &key() const { return m_key; }
 
     bool operator<(const QTreeWidgetItem &other) const override
@@ -27,7 +32,8 @@ public:
         const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
         if (column == 0)
             return nameOrder().compare(text(0), other.text(0)) < 0;
-        return data(0, sizeRole).toDouble() < other.data(0, sizeRole).toDouble();
+        const int role = column == changeColumn ? changeRole : sizeRole;
+        return data(0, role).toDouble() < other.data(0, role).toDouble();
     }
 
 private:
@@ -110,6 +116,20 @@ ListRow *BreakdownListWidget::addRow(const QByteArray &key, const QString &text)
     auto *row = new BreakdownListItem(key, text);
     addTopLevelItem(row);
     return row;
+}
+
+void BreakdownListWidget::setChangeColumnShown(bool shown)
+{
+    if (isColumnHidden(changeColumn) != shown)
+        return;
+    // The change takes its room from the names, so that every column stays in sight; a
+    // hidden column has no width to tell.
+    if (shown)
+        setColumnHidden(changeColumn, false);
+    const int room = columnWidth(changeColumn);
+    setColumnWidth(0, std::max(columnWidth(0) + (shown ? -room : room), room));
+    if (!shown)
+        setColumnHidden(changeColumn, true);
 }
 
 void BreakdownListWidget::sortByHeader(int column)

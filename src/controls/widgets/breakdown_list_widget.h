@@ -9,8 +9,9 @@
 
 // A report-style list over a QTreeWidget: rows without tree decoration, column headers
 // aligned left. Rows stay in the order they were added until a header is clicked: then
-// they sort by that column (names as the tree sorts them, sizes and shares by the size),
-// and a second click reverses the order; rows added later take their place in it.
+// they sort by that column (names as the tree sorts them, sizes and shares by the size,
+// changes by the change), and a second click reverses the order; rows added later take
+// their place in it.
 class BreakdownListWidget final : public QTreeWidget, public ListView
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
 
     void clearRows() override;
     ListRow *addRow(const QByteArray &key, const QString &text) override;
+    void setChangeColumnShown(bool shown) override;
 
     // The key of the row shown at a position of the list; empty for none.
     QByteArray keyAt(int row) const;
