@@ -137,7 +137,7 @@ fMain::fMain(FolderEnumerator &fileSystem, QWidget *parent)
 
     lvwFolders->setColumnCount(4);
     lvwFolders->setHeaderLabels({QStringLiteral("フォルダ名"), QStringLiteral("容量"), QStringLiteral("割合"), changeColumnTitle});
-    for (const auto &[column, width] : {std::pair{0, 167}, std::pair{1, 67}, std::pair{2, 60}, std::pair{3, 62}})
+    for (const auto &[column, width] : {std::pair{0, 167}, std::pair{1, 67}, std::pair{2, 60}, std::pair{3, 72}})
         lvwFolders->setColumnWidth(column, width);
     // The change shows only while a tree is compared with an earlier one.
     lvwFolders->setColumnHidden(3, true);
@@ -365,11 +365,14 @@ void fMain::showGraphedFolder()
     cmdUp->setVisible(below);
     if (m_graphedFolder.isEmpty())
         return;
-    // The path shortened in the middle, where it is least telling, when it is long.
+    // The path shortened in the middle, where it is least telling, when it is long; the
+    // growth view says that it is one, after it.
     const QString path = displayText(withoutClosingSeparator(m_graphedFolder));
-    lblGraphed->setText(elidedInMiddle(lblGraphed->fontMetrics(), path, lblGraphed->width() - 8));
-    lblGraphed->setToolTip(path);
-    lblGraphed->setAccessibleDescription(path);
+    const QString view = m_oPopulater && m_oPopulater->chartView() == cNodePopulater::ChartView::Growth ? growthViewText : QString();
+    const int room = lblGraphed->width() - 8 - lblGraphed->fontMetrics().horizontalAdvance(view);
+    lblGraphed->setText(elidedInMiddle(lblGraphed->fontMetrics(), path, room) + view);
+    lblGraphed->setToolTip(path + view);
+    lblGraphed->setAccessibleDescription(path + view);
 }
 
 void fMain::showFoldedRows()

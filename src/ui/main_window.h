@@ -102,6 +102,7 @@ public:
     static inline const QString treeName = QStringLiteral("フォルダツリー");
     static inline const QString chartName = QStringLiteral("円グラフ");
     static inline const QString growthChartName = QStringLiteral("円グラフ（前回から増えた分）");
+    static inline const QString growthViewText = QStringLiteral("　［前回から増えた分］");
     static inline const QString chartLinesName = QStringLiteral("円グラフの内訳行");
     static inline const QString breakdownName = QStringLiteral("内訳");
     static inline const QString graphedName = QStringLiteral("グラフのフォルダ");

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QScopeGuard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -251,6 +252,7 @@ private slots:
         WindowInput::key(&window, Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(sliceNames(window), growth);
         QCOMPARE(window.picGraph->accessibleName(), fMain::growthChartName);
+        QVERIFY(window.lblGraphed->text().endsWith(fMain::growthViewText));
         WindowInput::key(&window, Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(sliceNames(window), sizes);
     }
