@@ -6,6 +6,21 @@
 
 namespace {
 
+// Compared a byte at a time: the ends are a few bytes long, and this runs for every
+// entry of a scan, where a call to compare them costs more than the comparing.
+bool endsWith(QByteArrayView name, const QByteArray &end)
+{
+    const qsizetype length = end.size();
+    if (name.size() < length)
+        return false;
+    const char *tail = name.data() + (name.size() - length);
+    for (qsizetype i = length - 1; i >= 0; --i) {
+        if (tail[i] != end[i])
+            return false;
+    }
+    return true;
+}
+
 bool hasWildcard(QByteArrayView text)
 {
     for (const char character : text) {
@@ -59,11 +74,11 @@ bool ExcludePatterns::matches(QByteArrayView folderPath, QByteArrayView name) co
     for (const Pattern &pattern : m_compiled) {
         switch (pattern.against) {
         case Pattern::Against::Name:
-            if (name == pattern.literal)
+            if (name.size() == pattern.literal.size() && endsWith(name, pattern.literal))
                 return true;
             break;
         case Pattern::Against::NameEnd:
-            if (name.endsWith(pattern.literal))
+            if (endsWith(name, pattern.literal))
                 return true;
             break;
         case Pattern::Against::Path: {
