@@ -30,13 +30,8 @@ for round in $(seq "$rounds"); do
 done
 echo "last comparison: $line"
 
-awk '
+awk -f bench/median.awk -f /dev/stdin "$results" <<'PROGRAM'
     { if (!($1 in n)) order[++cases] = $1; n[$1]++; seconds[$1, n[$1]] = $2; peak[$1, n[$1]] = $3 }
-    function median(array, key, count,    i, j, t, v) {
-        for (i = 1; i <= count; i++) v[i] = array[key, i]
-        for (i = 1; i <= count; i++) for (j = i + 1; j <= count; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
-        return count % 2 ? v[(count + 1) / 2] : (v[count / 2] + v[count / 2 + 1]) / 2
-    }
     END {
         for (c = 1; c <= cases; c++) { key = order[c]; med[key] = median(seconds, key, n[key]); mem[key] = median(peak, key, n[key]) }
         for (c = 1; c <= cases; c++) {
@@ -44,4 +39,5 @@ awk '
             printf "  %-8s %7.3f s  %5.2f x the import   peak %7.1f MiB  %5.2f x the import\n", key, med[key],
                    med[key] / med["import"], mem[key] / 1024, mem[key] / mem["import"]
         }
-    }' "$results"
+    }
+PROGRAM

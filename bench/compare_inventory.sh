@@ -45,16 +45,11 @@ for round in $(seq "$rounds"); do
     done
 done
 
-awk '
+awk -f bench/median.awk -f /dev/stdin "$results" <<'PROGRAM'
     { key = $1 " " $2; if (!(key in n)) order[++cases] = key; n[key]++; seconds[key, n[key]] = $3; peak[key, n[key]] = $4 }
-    function median(array, key, count,    i, j, t, v) {
-        for (i = 1; i <= count; i++) v[i] = array[key, i]
-        for (i = 1; i <= count; i++) for (j = i + 1; j <= count; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
-        return count % 2 ? v[(count + 1) / 2] : (v[count / 2] + v[count / 2 + 1]) / 2
-    }
     END {
         for (c = 1; c <= cases; c++) { key = order[c]; med[key] = median(seconds, key, n[key]); mem[key] = median(peak, key, n[key]) }
-        print "medians, warm, at the window'"'"'s thread count; each beside the scan of the same folder"
+        print "medians, warm, at the window's thread count; each beside the scan of the same folder"
         for (c = 1; c <= cases; c++) {
             key = order[c]
             split(key, part, " ")
@@ -62,4 +57,5 @@ awk '
             printf "  %-5s %-13s %7.3f s  %5.2f x the scan   peak %6.1f MiB  %+6.1f MiB beside the scan\n", part[1], part[2],
                    med[key], med[key] / med[scan], mem[key] / 1024, (mem[key] - mem[scan]) / 1024
         }
-    }' "$results"
+    }
+PROGRAM

@@ -99,13 +99,8 @@ for round in $(seq "$rounds"); do
 done
 [ "$can_drop" = yes ] || echo "cold cache: skipped (dropping the page cache needs root)"
 
-awk '
+awk -f bench/median.awk -f /dev/stdin "$results" <<'PROGRAM'
     { key = $1 " " $2 " " $3; if (!(key in n)) order[++cases] = key; n[key]++; seconds[key, n[key]] = $4; peak[key, n[key]] = $5 }
-    function median(array, key, count,    i, j, t, v) {
-        for (i = 1; i <= count; i++) v[i] = array[key, i]
-        for (i = 1; i <= count; i++) for (j = i + 1; j <= count; j++) if (v[j] + 0 < v[i] + 0) { t = v[i]; v[i] = v[j]; v[j] = t }
-        return count % 2 ? v[(count + 1) / 2] : (v[count / 2] + v[count / 2 + 1]) / 2
-    }
     END {
         for (c = 1; c <= cases; c++) { key = order[c]; med[key] = median(seconds, key, n[key]); mem[key] = median(peak, key, n[key]) }
         print "median seconds of the scan (du, ncdu: of the whole process)"
@@ -131,7 +126,8 @@ awk '
             }
             printf "  the walker at its best: %d threads, %.3f s\n", best_threads, best
         }
-    }' "$results"
+    }
+PROGRAM
 
 entries=$("$ours" --threads 1 "$tree" | tail -n 1 | awk -F'[ =]' '{ print $2 + $4 }')
 for command in "ours 1" "ours $window" "walker 1" "walker $window"; do

@@ -267,63 +267,46 @@ private:
         m_item = Item{};
         m_item.name = std::move(name);
         const qint64 objectAt = nextOffset();
-        expect('{');
         bool named = false;
-        m_in.skipSpace();
-        if (m_in.peek() == '}') {
-            m_in.get();
-        } else {
-            for (;;) {
-                m_in.skipSpace();
-                readKey();
-                expect(':');
-                m_in.skipSpace();
-                if (m_key == "name") {
-                    const qint64 nameAt = m_in.offset();
-                    const qint64 length = readString(m_item.name, nameLimit);
-                    if (length > nameLimit)
-                        throw FormatError(nameAt,
-                                          {QStringLiteral("%1 バイト以下の名前").arg(nameLimit), QStringLiteral("a name of %1 bytes at most").arg(nameLimit)},
-                                          {QStringLiteral("%1 バイトの名前").arg(length), QStringLiteral("a name of %1 bytes").arg(length)});
-                    named = true;
-                } else if (m_key == "asize") {
-                    m_item.asize = readSize();
-                } else if (m_key == "dsize") {
-                    m_item.dsize = readSize();
-                    m_item.hasDsize = true;
-                } else if (m_key == "mtime") {
-                    // Told only where it helps a person; a time before 1970 is not kept.
-                    if (m_in.peek() == '-')
-                        skipValue();
-                    else
-                        m_item.mtime = readSize();
-                } else if (m_key == "dev") {
-                    m_item.dev = readSize();
-                } else if (m_key == "ino") {
-                    m_item.ino = readSize();
-                } else if (m_key == "nlink") {
-                    m_item.nlink = readSize();
-                } else if (m_key == "hlnkc") {
-                    m_item.hardLinked = readBool();
-                } else if (m_key == "read_error") {
-                    m_item.readError = readBool();
-                } else if (m_key == "notreg") {
-                    m_item.notRegular = readBool();
-                } else if (m_key == "excluded") {
-                    // A reason ("pattern", "otherfs", "kernfs", ...), or a Boolean in some writers.
-                    m_item.excluded = m_in.peek() == 'f' ? readBool() : (skipValue(), true);
-                } else {
+        readObject([&] {
+            if (m_key == "name") {
+                const qint64 nameAt = m_in.offset();
+                const qint64 length = readString(m_item.name, nameLimit);
+                if (length > nameLimit)
+                    throw FormatError(nameAt,
+                                      {QStringLiteral("%1 バイト以下の名前").arg(nameLimit), QStringLiteral("a name of %1 bytes at most").arg(nameLimit)},
+                                      {QStringLiteral("%1 バイトの名前").arg(length), QStringLiteral("a name of %1 bytes").arg(length)});
+                named = true;
+            } else if (m_key == "asize") {
+                m_item.asize = readSize();
+            } else if (m_key == "dsize") {
+                m_item.dsize = readSize();
+                m_item.hasDsize = true;
+            } else if (m_key == "mtime") {
+                // Told only where it helps a person; a time before 1970 is not kept.
+                if (m_in.peek() == '-')
                     skipValue();
-                }
-                m_in.skipSpace();
-                const qint64 at = m_in.offset();
-                const int next = m_in.get();
-                if (next == '}')
-                    break;
-                if (next != ',')
-                    throw FormatError(at, phrase(u"「,」か「}」", u"\",\" or \"}\""), describe(next));
+                else
+                    m_item.mtime = readSize();
+            } else if (m_key == "dev") {
+                m_item.dev = readSize();
+            } else if (m_key == "ino") {
+                m_item.ino = readSize();
+            } else if (m_key == "nlink") {
+                m_item.nlink = readSize();
+            } else if (m_key == "hlnkc") {
+                m_item.hardLinked = readBool();
+            } else if (m_key == "read_error") {
+                m_item.readError = readBool();
+            } else if (m_key == "notreg") {
+                m_item.notRegular = readBool();
+            } else if (m_key == "excluded") {
+                // A reason ("pattern", "otherfs", "kernfs", ...), or a Boolean in some writers.
+                m_item.excluded = m_in.peek() == 'f' ? readBool() : (skipValue(), true);
+            } else {
+                skipValue();
             }
-        }
+        });
         if (!named)
             throw FormatError(objectAt, phrase(u"名前（「name」）のある項目", u"an entry with a name (\"name\")"),
                               phrase(u"名前のない項目", u"an entry without one"));
@@ -333,31 +316,41 @@ private:
     void readMetadata()
     {
         std::optional<qint64> timestamp;
+        readObject([&] {
+            // A time before 1970, or one that is no whole number, is not kept.
+            if (m_key == "timestamp" && m_in.peek() >= '0' && m_in.peek() <= '9')
+                timestamp = qint64(readWholeNumber(phrase(u"0 以上の整数", u"a whole number of 0 or more")));
+            else
+                skipValue(1);
+        });
+        m_receiver.metadata(timestamp);
+    }
+
+    // An object, one member at a time: each member's key is read into m_key, and
+    // readMember reads its value.
+    template <typename ReadMember>
+    void readObject(ReadMember readMember)
+    {
         expect('{');
         m_in.skipSpace();
         if (m_in.peek() == '}') {
             m_in.get();
-        } else {
-            for (;;) {
-                m_in.skipSpace();
-                readKey();
-                expect(':');
-                m_in.skipSpace();
-                // A time before 1970, or one that is no whole number, is not kept.
-                if (m_key == "timestamp" && m_in.peek() >= '0' && m_in.peek() <= '9')
-                    timestamp = qint64(readWholeNumber(phrase(u"0 以上の整数", u"a whole number of 0 or more")));
-                else
-                    skipValue(1);
-                m_in.skipSpace();
-                const qint64 at = m_in.offset();
-                const int next = m_in.get();
-                if (next == '}')
-                    break;
-                if (next != ',')
-                    throw FormatError(at, phrase(u"「,」か「}」", u"\",\" or \"}\""), describe(next));
-            }
+            return;
         }
-        m_receiver.metadata(timestamp);
+        for (;;) {
+            m_in.skipSpace();
+            readKey();
+            expect(':');
+            m_in.skipSpace();
+            readMember();
+            m_in.skipSpace();
+            const qint64 at = m_in.offset();
+            const int next = m_in.get();
+            if (next == '}')
+                return;
+            if (next != ',')
+                throw FormatError(at, phrase(u"「,」か「}」", u"\",\" or \"}\""), describe(next));
+        }
     }
 
     // A key into m_key; one longer than any the reader knows comes out empty, which

@@ -250,20 +250,26 @@ const QString missingDiskUsageNote = QStringLiteral(
 void fMain::openImport(const QString &fileName)
 {
     runHandler([&] {
-        const auto job = std::make_shared<FileImportJob>(QFile::encodeName(fileName));
-        if (!job->open()) {
-            QMessageBox::warning(this, caption, QStringLiteral("ファイルを開けません: %1（%2）").arg(fileName, job->errorString()));
-            return;
-        }
-        if (!ScanProgressDialog::run(this, job)) {
-            // A file that is no export, or more than the memory holds, changes nothing;
-            // the person is told why, and of which file.
-            if (const QString message = job->import().message(importSourceName(fileName, false)); !message.isEmpty())
-                QMessageBox::warning(this, caption, message);
-            return;
-        }
-        openImported(job->import().takeRoot(), importSourceName(fileName, true));
+        if (std::optional<ImportedRoot> root = readExportFile(fileName))
+            openImported(std::move(*root), importSourceName(fileName, true));
     });
+}
+
+std::optional<ImportedRoot> fMain::readExportFile(const QString &fileName)
+{
+    const auto job = std::make_shared<FileImportJob>(QFile::encodeName(fileName));
+    if (!job->open()) {
+        QMessageBox::warning(this, caption, QStringLiteral("ファイルを開けません: %1（%2）").arg(fileName, job->errorString()));
+        return std::nullopt;
+    }
+    if (!ScanProgressDialog::run(this, job)) {
+        // A file that is no export, or more than the memory holds, changes nothing;
+        // the person is told why, and of which file.
+        if (const QString message = job->import().message(importSourceName(fileName, false)); !message.isEmpty())
+            QMessageBox::warning(this, caption, message);
+        return std::nullopt;
+    }
+    return job->import().takeRoot();
 }
 
 void fMain::compareWith(ComparedTree &&baseline)

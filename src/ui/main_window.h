@@ -149,6 +149,9 @@ private:
     void showTreeSource();
     QString comparisonText() const;
     void startComparing(ComparedTree &&baseline);
+    // An export read in the background; a file that is no export, or that cannot be
+    // read, is told in a message box and gives nothing.
+    std::optional<ImportedRoot> readExportFile(const QString &fileName);
     void readBaseline(const QString &fileName);
     void stopComparing();
     // The comparison's view of the tree, found again after the tree changed.

@@ -12,7 +12,6 @@
 #include "platform/folder_path.h"
 #include "scan/folder_scan_job.h"
 #include "ui/comparison_baseline.h"
-#include "ui/file_import_job.h"
 #include "ui/file_picker.h"
 #include "ui/import_source.h"
 #include "ui/scan_progress_dialog.h"
@@ -84,18 +83,8 @@ QString fMain::comparisonText() const
 
 void fMain::readBaseline(const QString &fileName)
 {
-    const auto job = std::make_shared<FileImportJob>(QFile::encodeName(fileName));
-    if (!job->open()) {
-        QMessageBox::warning(this, caption, QStringLiteral("ファイルを開けません: %1（%2）").arg(fileName, job->errorString()));
-        return;
-    }
-    if (!ScanProgressDialog::run(this, job)) {
-        // A file that is no export changes nothing; the person is told why.
-        if (const QString message = job->import().message(importSourceName(fileName, false)); !message.isEmpty())
-            QMessageBox::warning(this, caption, message);
-        return;
-    }
-    startComparing(comparedTreeOf(job->import().takeRoot(), QFile::encodeName(fileName)));
+    if (std::optional<ImportedRoot> root = readExportFile(fileName))
+        startComparing(comparedTreeOf(std::move(*root), QFile::encodeName(fileName)));
 }
 
 void fMain::chooseBaseline()

@@ -5,6 +5,7 @@
 #include "platform/display_text.h"
 #include "platform/posix_folder_enumerator.h"
 #include "support/fixture_tree.h"
+#include "support/menus.h"
 #include "support/message_boxes.h"
 #include "support/test_main.h"
 #include "support/window_input.h"
@@ -124,34 +125,6 @@ private:
             names << slice.name;
         names.sort();
         return names;
-    }
-
-    // Runs `open`, which is to bring up a menu, and picks `choice` from it.
-    QStringList pickFromMenu(const std::function<void()> &open, const QString &choice)
-    {
-        QStringList entries;
-        QTimer watcher;
-        connect(&watcher, &QTimer::timeout, this, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu || !entries.isEmpty())
-                return;
-            if (QGuiApplication::mouseButtons() & Qt::RightButton)
-                QTest::mouseRelease(menu->windowHandle(), Qt::RightButton, {}, QPoint(1, 1));
-            for (QAction *action : menu->actions()) {
-                if (!action->isSeparator())
-                    entries << action->text();
-            }
-            for (QAction *action : menu->actions()) {
-                if (action->text() == choice) {
-                    WindowInput::click(menu, menu->actionGeometry(action).center());
-                    return;
-                }
-            }
-            menu->close();
-        });
-        watcher.start(20);
-        open();
-        return entries;
     }
 
     void rootMenu(Session &session, const QString &choice)

@@ -8,6 +8,7 @@
 #include "support/fixture_tree.h"
 #include "support/progress_dialog.h"
 #include "support/gated_folder_enumerator.h"
+#include "support/menus.h"
 #include "support/message_boxes.h"
 #include "support/test_main.h"
 #include "support/window_input.h"
@@ -96,36 +97,6 @@ private:
     static void clickNode(Session &session, const QByteArray &relative)
     {
         WindowInput::click(session.tree()->viewport(), placeOf(session, relative));
-    }
-
-    // Runs `open`, which is to bring up a folder menu, and picks `choice` from it with
-    // the pointer; returns the menu's entries.
-    QStringList pickFromMenu(const std::function<void()> &open, const QString &choice)
-    {
-        QStringList entries;
-        QTimer watcher;
-        connect(&watcher, &QTimer::timeout, this, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu || !entries.isEmpty())
-                return;
-            // The menu opened on the right button's press; a person lets go of it first.
-            if (QGuiApplication::mouseButtons() & Qt::RightButton)
-                QTest::mouseRelease(menu->windowHandle(), Qt::RightButton, {}, QPoint(1, 1));
-            for (QAction *action : menu->actions()) {
-                if (!action->isSeparator())
-                    entries << action->text();
-            }
-            for (QAction *action : menu->actions()) {
-                if (action->text() == choice) {
-                    WindowInput::click(menu, menu->actionGeometry(action).center());
-                    return;
-                }
-            }
-            menu->close();
-        });
-        watcher.start(20);
-        open();
-        return entries;
     }
 
 
