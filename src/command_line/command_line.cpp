@@ -319,7 +319,7 @@ CommandLine parseCommandLine(int argc, char *argv[], ProgramBuild build)
             || (parser.isSet(QStringLiteral("import")) && !listsFiles)))
         return refused(build,
                        "this build has no window; --export FILE FOLDER writes FOLDER's tree to FILE, --largest N and --types "
-                       "list its files",
+                       "list its files, --diff OLD NEW tells what changed",
                        true);
     if (parser.isSet(QStringLiteral("snapshot"))) {
         if (folders.isEmpty())

@@ -138,7 +138,7 @@ private slots:
     {
         const Run help = run(QStringLiteral(ZK_SERVER_PROGRAM), {QStringLiteral("--help")});
         QCOMPARE(help.exitCode, 0);
-        for (const char *offered : {"--export <FILE>", "--largest <N>", "--types", "--import <FILE>"})
+        for (const char *offered : {"--export <FILE>", "--largest <N>", "--types", "--import <FILE>", "--diff <OLD>"})
             QVERIFY2(help.out.contains(offered), help.out.constData());
         for (const char *windowOnly : {"--snapshot", "-platform"})
             QVERIFY2(!help.out.contains(windowOnly), windowOnly);
@@ -155,7 +155,7 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QByteArray>("message");
         const QByteArray noWindow = "zorvik-kavrona: this build has no window; --export FILE FOLDER writes FOLDER's tree to FILE, "
-                                    "--largest N and --types list its files\n";
+                                    "--largest N and --types list its files, --diff OLD NEW tells what changed\n";
         QTest::newRow("nothing") << QStringList() << noWindow;
         QTest::newRow("a folder alone") << QStringList{QStringLiteral("/")} << noWindow;
         QTest::newRow("an import") << QStringList{QStringLiteral("--import"), QStringLiteral("-")} << noWindow;

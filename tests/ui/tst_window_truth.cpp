@@ -212,6 +212,29 @@ private slots:
         QCOMPARE(breakdownRows(window), (QStringList{"単一フォルダ 1 バイト 9.09%", "kept 10 バイト 90.91%"}));
     }
 
+    // The rules told are those of the tree on show: an export's, then those of a folder
+    // chosen after it.
+    void theRulesToldFollowTheTreeOnShow()
+    {
+        FixtureTree fixture;
+        fixture.make({"a/x=10"});
+        QTemporaryDir folder;
+        const QString exportFile = writeExportFile(m_fileSystem, folder, fixture.path());
+        QVERIFY(!exportFile.isEmpty());
+        ScanRules rules;
+        rules.dotNames = true;
+        PosixFolderEnumerator withDotNames(rules);
+        fMain window(withDotNames);
+        showActive(window);
+        window.openImport(exportFile);
+        QVERIFY(window.trvFolders->toolTip().contains(QStringLiteral("「.」で始まる名前は数えない")));
+        const QString chosen = QString::fromLocal8Bit(fixture.path());
+        mBrowse::setFolderDialog([chosen](QWidget *, const QString &, unsigned, const QString &) { return chosen; });
+        WindowInput::click(window.cmdBrowse);
+        QVERIFY2(window.trvFolders->toolTip().contains(QStringLiteral("「.」で始まる名前も数える")), qPrintable(window.trvFolders->toolTip()));
+        QCOMPARE(window.txtRootFolder->accessibleDescription(), window.trvFolders->toolTip());
+    }
+
     void anImportIsNeverTakenForLocalFolders()
     {
         FixtureTree fixture;
