@@ -282,6 +282,14 @@ private slots:
         QCOMPARE(window.trvFolders->toolTip(), told);
         QCOMPARE(window.txtRootFolder->accessibleDescription(), told);
         QVERIFY2(window.windowTitle().contains(QStringLiteral("前回 tree.json")), qPrintable(window.windowTitle()));
+
+        // The growth view from the folder menu too, and back.
+        clickNode(*session, "");
+        rootMenu(*session, fMain::growthText);
+        QCOMPARE(window.picGraph->accessibleName(), fMain::growthChartName);
+        QCOMPARE(sliceNames(window), QStringList{"a"});
+        rootMenu(*session, fMain::growthText);
+        QCOMPARE(window.picGraph->accessibleName(), fMain::chartName);
     }
 
     // The root's menu keeps the tree as an export and compares with a file chosen in the
