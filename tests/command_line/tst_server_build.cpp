@@ -1,5 +1,6 @@
 #include "support/export_text.h"
 #include "support/fixture_tree.h"
+#include "support/program_run.h"
 #include "support/test_main.h"
 
 #include <QFile>
@@ -13,25 +14,9 @@ class TestServerBuild : public QObject
     Q_OBJECT
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = ProgramRun;
 
-    // Started as on a server: no display of any kind named.
-    static Run run(const QString &program, const QStringList &arguments)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-            environment.remove(QString::fromLatin1(name));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.start(program, arguments);
-        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-            return {};
-        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
-    }
+    static Run run(const QString &program, const QStringList &arguments) { return runProgram(program, arguments); }
 
     static QByteArray undatedFile(const QString &file)
     {

@@ -1,4 +1,5 @@
 #include "support/fixture_tree.h"
+#include "support/program_run.h"
 #include "support/test_main.h"
 
 #include <QDir>
@@ -17,22 +18,11 @@ class TestDiffCommand : public QObject
     Q_OBJECT
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Run = ProgramRun;
 
     static Run run(const QString &program, const QStringList &arguments, const QByteArray &input = {})
     {
-        QProcess process;
-        process.start(program, arguments);
-        if (!input.isEmpty())
-            process.write(input);
-        process.closeWriteChannel();
-        process.waitForFinished(120000);
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-                process.readAllStandardError()};
+        return runProgram(program, arguments, input);
     }
 
     static const inline QStringList programs{QStringLiteral(ZK_PROGRAM), QStringLiteral(ZK_SERVER_PROGRAM)};
