@@ -56,6 +56,5 @@ ComparedTree comparedTreeOf(ImportedRoot &&root, const QByteArray &exportFile)
     tree.exportedAt = root.tree->exportedAt();
     tree.records = std::move(root.records);
     tree.source = exportFile;
-    tree.fromExport = true;
     return tree;
 }

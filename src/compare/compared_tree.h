@@ -20,7 +20,6 @@ struct ComparedTree {
     // The folder or the export file ("-": standard input) it was read from, and for an
     // export, when it was made (seconds since the epoch), when the export says.
     QByteArray source;
-    bool fromExport = false;
     std::optional<qint64> exportedAt;
 
     // The record of a folder by its path below the root ("" for the root, else ending

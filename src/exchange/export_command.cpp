@@ -1,7 +1,6 @@
 #include "exchange/export_command.h"
 
-#include "exchange/export_target.h"
-#include "exchange/folder_export.h"
+#include "exchange/export_job.h"
 #include "platform/posix_folder_enumerator.h"
 #include "scan/folder_scan_job.h"
 #include "scan/scan_control.h"
@@ -10,9 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <exception>
 #include <future>
-#include <new>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -53,54 +50,47 @@ void say(const QByteArray &message)
 int runExportCommand(const QByteArray &file, const QByteArray &rootPath, const ScanRules &rules)
 {
     const QByteArray output = file == "-" ? QByteArray("standard output") : file;
-    ExportTarget target;
     const bool outputOpen = file != "-" || ::fcntl(STDOUT_FILENO, F_GETFD) != -1;
     occupyClosedStandardChannels();
-    if (!outputOpen || !target.open(file)) {
-        say("cannot write " + output + ": " + (outputOpen ? target.errorString().toLocal8Bit() : "it is closed"));
+    PosixFolderEnumerator fileSystem(rules);
+    ExportJob job(fileSystem, rootPath, file, FolderScanJob::defaultThreads());
+    if (!outputOpen || !job.open()) {
+        say("cannot write " + output + ": " + (outputOpen ? job.reason().toLocal8Bit() : "it is closed"));
         return 1;
     }
 
-    ScanControl control;
-    interruptible = &control;
+    interruptible = &job.control();
     std::signal(SIGINT, stopOnInterrupt);
     std::signal(SIGTERM, stopOnInterrupt);
-    PosixFolderEnumerator fileSystem(rules);
-    QString error;
-    std::future<bool> export_ = std::async(std::launch::async, [&] {
-        return exportFolder(fileSystem, rootPath, target.device(), control, error, {FolderScanJob::defaultThreads()});
-    });
+    std::future<void> export_ = std::async(std::launch::async, [&] { job.run(); });
     // Progress on one line of the terminal, a few times a second.
     const bool showProgress = ::isatty(STDERR_FILENO);
     while (export_.wait_for(std::chrono::milliseconds(250)) != std::future_status::ready) {
         if (showProgress) {
-            const ScanControl::Progress progress = control.progress();
+            const ScanControl::Progress progress = job.control().progress();
             std::fprintf(stderr, "\r%lld folders, %lld files", static_cast<long long>(progress.folders),
                          static_cast<long long>(progress.files));
         }
     }
     if (showProgress)
         std::fputc('\n', stderr);
-    bool written = false;
-    QByteArray failure;
-    try {
-        written = export_.get();
-    } catch (const std::bad_alloc &) {
-        failure = "export of " + rootPath + " failed: not enough memory";
-    } catch (const std::exception &exception) {
-        failure = "export of " + rootPath + " failed: " + exception.what();
-    }
+    export_.get();
     interruptible = nullptr;
-    if (written && !target.commit())
-        failure = "cannot write " + output + ": " + target.errorString().toLocal8Bit();
-    else if (!written && failure.isEmpty())
-        failure = control.cancelRequested() ? "export of " + rootPath + " interrupted"
-                                            : "cannot write " + output + ": " + error.toLocal8Bit();
-    if (!failure.isEmpty()) {
-        // A failed or stopped export leaves a file as it was; one in the making is dropped.
-        target.discard();
-        say(failure);
-        return 1;
+    switch (job.failure()) {
+    case ExportJob::Failure::None:
+        return 0;
+    case ExportJob::Failure::Write:
+        say("cannot write " + output + ": " + job.reason().toLocal8Bit());
+        break;
+    case ExportJob::Failure::OutOfMemory:
+        say("export of " + rootPath + " failed: not enough memory");
+        break;
+    case ExportJob::Failure::Broken:
+        say("export of " + rootPath + " failed: " + job.reason().toLocal8Bit());
+        break;
+    case ExportJob::Failure::Stopped:
+        say("export of " + rootPath + " interrupted");
+        break;
     }
-    return 0;
+    return 1;
 }

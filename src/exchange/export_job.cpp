@@ -13,28 +13,34 @@ ExportJob::ExportJob(FolderEnumerator &fileSystem, const QByteArray &rootPath, c
 {
 }
 
+bool ExportJob::open()
+{
+    if (m_target.open(m_file))
+        return true;
+    m_reason = m_target.errorString();
+    return false;
+}
+
 void ExportJob::run()
 {
-    if (!m_target.open(m_file)) {
-        m_error = m_target.errorString();
-        return;
-    }
+    // Nothing may leave the thread the job runs on.
     bool written = false;
+    m_failure = Failure::Write;
     try {
-        written = exportFolder(m_fileSystem, m_rootPath, m_target.device(), m_control, m_error, {m_threads});
+        written = exportFolder(m_fileSystem, m_rootPath, m_target.device(), m_control, m_reason, {m_threads});
     } catch (const std::bad_alloc &) {
-        m_error = QStringLiteral("メモリが足りません");
+        m_failure = Failure::OutOfMemory;
     } catch (const std::exception &exception) {
-        m_error = QString::fromLocal8Bit(exception.what());
+        m_failure = Failure::Broken;
+        m_reason = QString::fromLocal8Bit(exception.what());
     }
     if (written && m_target.commit()) {
-        m_completed = true;
+        m_failure = Failure::None;
         return;
     }
     if (written)
-        m_error = m_target.errorString();
-    // A stopped or failed export leaves a file as it was; one in the making is dropped.
+        m_reason = m_target.errorString();
+    else if (m_failure == Failure::Write && m_control.cancelRequested())
+        m_failure = Failure::Stopped;
     m_target.discard();
-    if (m_control.cancelRequested())
-        m_error.clear();
 }

@@ -91,10 +91,10 @@ void cNodePopulater::GraphNode(TreeNode &n, DrawingSurface *Canvas, qint32)
                               section->Size);
         if (!comparing)
             continue;
-        const bool isNew = section->Key != n.key() && !m_baseline->recordBefore(section->Key);
-        const auto change = changes.constFind(section->Key);
-        row->setSubItem(3, isNew ? ChangeText::newMark : change == changes.cend() ? QString() : signedSizeText(*change));
-        row->setSortChange(change == changes.cend() ? 0 : *change);
+        // A sub-folder's row tells what its node tells; the own files' row, their change.
+        const double change = changes.value(section->Key);
+        row->setSubItem(3, section->Key == n.key() ? signedSizeText(change) : changeText(section->Key, section->Size));
+        row->setSortChange(change);
     }
     // A sub-folder that is empty now, or gone, has a row too, when that is a change.
     if (comparing) {

@@ -80,7 +80,6 @@ public:
     // change in the fourth column, with rows for the gone sub-folders. Every node made
     // is written again. The baseline is the caller's, and must outlive its use here.
     void setBaseline(const FolderBaseline *baseline);
-    const FolderBaseline *baseline() const { return m_baseline; }
     // Whether a node stands for a folder gone since the baseline.
     bool isGone(const QByteArray &folderPath) const { return colGone.item(folderPath) != nullptr; }
 

@@ -108,11 +108,17 @@ void fMain::saveExport()
         return;
     // The tree is read again as it is now, under the rules the tree on show follows.
     const auto job = std::make_shared<ExportJob>(m_fileSystem, root, QFile::encodeName(chosen), FolderScanJob::defaultThreads());
+    const auto told = [&](const QString &reason) {
+        QMessageBox::warning(this, caption, QStringLiteral("書き出せませんでした: %1（%2）").arg(chosen, reason));
+    };
+    if (!job->open()) {
+        told(job->reason());
+        return;
+    }
     // A stopped export may still be ending on its thread: nothing of it is read then.
     if (ScanProgressDialog::run(this, job) || job->control().cancelRequested())
         return;
-    if (!job->error().isEmpty())
-        QMessageBox::warning(this, caption, QStringLiteral("書き出せませんでした: %1（%2）").arg(chosen, job->error()));
+    told(job->failure() == ExportJob::Failure::OutOfMemory ? QStringLiteral("メモリが足りません") : job->reason());
 }
 
 void fMain::showGrowth(bool growth)
